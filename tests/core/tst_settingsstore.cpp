@@ -1,0 +1,153 @@
+#include "core/settingsstore.h"
+
+#include <QtTest>
+#include <QTemporaryDir>
+
+class TestSettingsStore : public QObject
+{
+    Q_OBJECT
+private:
+    static QByteArray readAll(const QString &path)
+    {
+        QFile f(path);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }
+    static void writeAll(const QString &path, const QByteArray &data)
+    {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(data);
+    }
+
+private slots:
+    void verbatimRoundTrip_data();
+    void verbatimRoundTrip();
+    void missingValueCreatedWithDefault();
+    void handEditedLineReadsVerbatim();
+    void namesMatchWithoutCase();
+    void keepsOtherLinesAndSections();
+    void unwritableFolderGivesDefaults();
+    void unreadableFileIsNeverRewritten();
+    void garbageAndLongValuesLoad();
+    void defaultLocationFollowsXdg();
+};
+
+void TestSettingsStore::verbatimRoundTrip_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::newRow("blank-signed") << " 3";
+    QTest::newRow("list") << "-1,-1,";
+    QTest::newRow("bool") << "True";
+    QTest::newRow("empty") << "";
+    QTest::newRow("equals inside") << "a=b";
+    QTest::newRow("trailing blanks") << "x  ";
+    QTest::newRow("non-ascii path") << QString::fromUtf8("/home/\xc3\xa9t\xc3\xa9/logo.bmp");
+}
+
+void TestSettingsStore::verbatimRoundTrip()
+{
+    QFETCH(QString, value);
+    QTemporaryDir dir;
+    SettingsStore store(dir.path());
+    store.save("Key", value);
+    QCOMPARE(store.get("Key", "default"), value);
+    SettingsStore again(dir.path());
+    QCOMPARE(again.get("Key", "default"), value);
+}
+
+void TestSettingsStore::missingValueCreatedWithDefault()
+{
+    QTemporaryDir dir;
+    SettingsStore store(dir.path());
+    QCOMPARE(store.get("LogoSelect", "1"), QString("1"));
+    QCOMPARE(store.get("S_Start", "-1,-1,"), QString("-1,-1,"));
+    // The first reader's default stays: a second reader with another default sees it.
+    QCOMPARE(store.get("LogoSelect", "7"), QString("1"));
+    const QByteArray text = readAll(store.filePath("Quindle"));
+    QCOMPARE(text, QByteArray("[FormInit]\nLogoSelect=1\nS_Start=-1,-1,\n"));
+}
+
+void TestSettingsStore::handEditedLineReadsVerbatim()
+{
+    QTemporaryDir dir;
+    SettingsStore store(dir.path());
+    writeAll(store.filePath("Quindle"), "[FormInit]\r\nEnables_A=DIAG,7,NODE,\r\nComPort= 3\r\n");
+    QCOMPARE(store.get("Enables_A", "0,"), QString("DIAG,7,NODE,"));
+    QCOMPARE(store.get("ComPort", ""), QString(" 3"));
+    store.save("ComPort", " 4");
+    QCOMPARE(readAll(store.filePath("Quindle")), QByteArray("[FormInit]\r\nEnables_A=DIAG,7,NODE,\r\nComPort= 4\r\n"));
+}
+
+void TestSettingsStore::namesMatchWithoutCase()
+{
+    QTemporaryDir dir;
+    SettingsStore store(dir.path());
+    writeAll(store.filePath("Quindle"), "[forminit]\ncomport= 5\n");
+    QCOMPARE(store.get("ComPort", ""), QString(" 5"));
+    store.save("COMPORT", " 6");
+    QCOMPARE(readAll(store.filePath("Quindle")), QByteArray("[forminit]\ncomport= 6\n"));
+}
+
+void TestSettingsStore::keepsOtherLinesAndSections()
+{
+    QTemporaryDir dir;
+    SettingsStore store(dir.path());
+    writeAll(store.filePath("Quindle"), "; note\n[Other]\nA=1\n\n[FormInit]\nB=2\n\n[Third]\nC=3\n");
+    store.save("New", "x");
+    QCOMPARE(readAll(store.filePath("Quindle")),
+             QByteArray("; note\n[Other]\nA=1\n\n[FormInit]\nB=2\nNew=x\n\n[Third]\nC=3\n"));
+    QCOMPARE(store.get("A", "none"), QString("none")); // other section is not ours
+}
+
+void TestSettingsStore::unwritableFolderGivesDefaults()
+{
+    QTemporaryDir dir;
+    const QString blocked = dir.path() + "/file-not-folder";
+    writeAll(blocked, "x");
+    SettingsStore store(blocked + "/Velmo");
+    QCOMPARE(store.get("TQ_Model", "5"), QString("5"));
+    store.save("TQ_Model", "1");
+    QCOMPARE(store.get("TQ_Model", "5"), QString("5"));
+}
+
+void TestSettingsStore::unreadableFileIsNeverRewritten()
+{
+    QTemporaryDir dir;
+    SettingsStore store(dir.path());
+    const QByteArray binary("[FormInit]\nComPort= 3\n\0\x01\x02 binary junk\n", 40);
+    writeAll(store.filePath("Quindle"), binary);
+    QCOMPARE(store.get("LogoSelect", "1"), QString("1"));
+    store.save("ComPort", " 9");
+    QCOMPARE(readAll(store.filePath("Quindle")), binary);
+}
+
+void TestSettingsStore::garbageAndLongValuesLoad()
+{
+    QTemporaryDir dir;
+    SettingsStore store(dir.path());
+    QByteArray text("garbage without equals\n[[[\n=novalue\n[FormInit]\n\xff\xfe\x80=\x81\x82\nLong=");
+    text += QByteArray(1 << 20, 'x');
+    text += "\nKeep=\xe9t\xe9\n";
+    writeAll(store.filePath("Quindle"), text);
+    QCOMPARE(store.get("Long", "").size(), 1 << 20);
+    QVERIFY(!store.get("Keep", "").isEmpty());
+    store.save("Added", "1");
+    const QByteArray after = readAll(store.filePath("Quindle"));
+    QVERIFY(after.contains("\nKeep=\xe9t\xe9\n")); // bytes that are not UTF-8 survive a rewrite
+    QVERIFY(after.contains("garbage without equals\n"));
+    QVERIFY(after.endsWith("Added=1\n"));
+}
+
+void TestSettingsStore::defaultLocationFollowsXdg()
+{
+    QTemporaryDir dir;
+    qputenv("XDG_CONFIG_HOME", dir.path().toUtf8());
+    SettingsStore store;
+    store.get("ComPort", "");
+    QVERIFY(QFile::exists(dir.path() + "/Velmo/Quindle.ini"));
+}
+
+QTEST_GUILESS_MAIN(TestSettingsStore)
+#include "tst_settingsstore.moc"

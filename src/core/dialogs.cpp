@@ -1,0 +1,122 @@
+#include "dialogs.h"
+
+#include "sharedstate.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+frmEnterData::frmEnterData(const QString &question, QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmEnterData"));
+    setWindowTitle(QStringLiteral("Additional Data Needed"));
+    setModal(true);
+    LblQuestion = new QLabel(question, this);
+    LblQuestion->setObjectName(QStringLiteral("LblQuestion"));
+    LblQuestion->setTextFormat(Qt::PlainText);
+    LblQuestion->setWordWrap(true);
+    txtInput = new QLineEdit(QStringLiteral("Hello"), this);
+    txtInput->setObjectName(QStringLiteral("txtInput"));
+    btn_Cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    btn_Cancel->setObjectName(QStringLiteral("btn_Cancel"));
+    btn_Cancel->setAutoDefault(false);
+    btn_OK = new QPushButton(QStringLiteral("OK"), this);
+    btn_OK->setObjectName(QStringLiteral("btn_OK"));
+    btn_OK->setAutoDefault(false);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(btn_Cancel);
+    buttons->addStretch();
+    buttons->addWidget(btn_OK);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(LblQuestion);
+    layout->addWidget(txtInput);
+    layout->addLayout(buttons);
+    resize(320, 120);
+
+    connect(btn_OK, &QPushButton::clicked, this, &frmEnterData::btn_OK_Click);
+    connect(btn_Cancel, &QPushButton::clicked, this, &frmEnterData::btn_Cancel_Click);
+    // Enter in the box answers with the box's text, exactly as typed.
+    connect(txtInput, &QLineEdit::returnPressed, this, &frmEnterData::btn_OK_Click);
+}
+
+void frmEnterData::btn_OK_Click()
+{
+    answer_ = txtInput->text();
+    accept();
+}
+
+void frmEnterData::btn_Cancel_Click()
+{
+    answer_.clear();
+    QDialog::reject();
+}
+
+void frmEnterData::reject()
+{
+    // Esc and the close box answer as Cancel, so a stale answer is never used.
+    btn_Cancel_Click();
+}
+
+void WindowDialogs::EnterData(SharedState &state)
+{
+    frmEnterData dlg(state.DialogQuestion, parent_);
+    state.DialogAnswer.clear();
+    dlg.exec();
+    state.DialogAnswer = dlg.answer();
+}
+
+QMessageBox::StandardButton WindowDialogs::message(const QString &title, const QString &text,
+                                                   QMessageBox::StandardButtons buttons, QMessageBox::Icon icon)
+{
+    QMessageBox box(icon, title, text, buttons, parent_);
+    box.setTextFormat(Qt::PlainText);
+    return QMessageBox::StandardButton(box.exec());
+}
+
+QString WindowDialogs::openFile(const QString &caption, const QString &folder, const QString &filter)
+{
+    return QFileDialog::getOpenFileName(parent_, caption, folder, filter);
+}
+
+QString WindowDialogs::saveFile(const QString &caption, const QString &suggested, const QString &filter)
+{
+    return QFileDialog::getSaveFileName(parent_, caption, suggested, filter, nullptr,
+                                        QFileDialog::DontConfirmOverwrite);
+}
+
+void WindowDialogs::beep()
+{
+    QApplication::beep();
+}
+
+void ScriptedDialogs::EnterData(SharedState &state)
+{
+    asked << state.DialogQuestion;
+    state.DialogAnswer = answers.isEmpty() ? QString() : answers.takeFirst();
+}
+
+QMessageBox::StandardButton ScriptedDialogs::message(const QString &title, const QString &text,
+                                                     QMessageBox::StandardButtons b, QMessageBox::Icon)
+{
+    asked << title + QLatin1Char('|') + text;
+    if (!buttons.isEmpty())
+        return buttons.takeFirst();
+    return (b & QMessageBox::Ok) ? QMessageBox::Ok : QMessageBox::Cancel;
+}
+
+QString ScriptedDialogs::openFile(const QString &caption, const QString &, const QString &)
+{
+    asked << caption;
+    return files.isEmpty() ? QString() : files.takeFirst();
+}
+
+QString ScriptedDialogs::saveFile(const QString &caption, const QString &, const QString &)
+{
+    asked << caption;
+    return files.isEmpty() ? QString() : files.takeFirst();
+}

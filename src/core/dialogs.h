@@ -1,0 +1,93 @@
+#pragma once
+// Every question the program asks the operator goes through Dialogs: the
+// real form shows the modal window, a scripted form (tests) answers from a
+// queue.
+#include <QDialog>
+#include <QList>
+#include <QMessageBox>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+struct SharedState;
+
+// The one-line prompt "Additional Data Needed".
+class frmEnterData : public QDialog
+{
+    Q_OBJECT
+public:
+    frmEnterData(const QString &question, QWidget *parent);
+
+    // The answer: the box's text after OK or Enter, empty after Cancel, Esc
+    // or the close box.
+    QString answer() const { return answer_; }
+
+    QLabel *LblQuestion;
+    QLineEdit *txtInput;
+    QPushButton *btn_Cancel;
+    QPushButton *btn_OK;
+
+    void btn_OK_Click();
+    void btn_Cancel_Click();
+
+protected:
+    void reject() override;
+
+private:
+    QString answer_;
+};
+
+class Dialogs
+{
+public:
+    virtual ~Dialogs() = default;
+
+    // The prompt: shows state.DialogQuestion, leaves the answer in
+    // state.DialogAnswer (empty for a cancel).
+    virtual void EnterData(SharedState &state) = 0;
+    virtual QMessageBox::StandardButton message(const QString &title, const QString &text,
+                                                QMessageBox::StandardButtons buttons,
+                                                QMessageBox::Icon icon = QMessageBox::NoIcon) = 0;
+    // Empty name = cancelled.
+    virtual QString openFile(const QString &caption, const QString &folder, const QString &filter) = 0;
+    virtual QString saveFile(const QString &caption, const QString &suggested, const QString &filter) = 0;
+    virtual void beep() = 0;
+};
+
+class WindowDialogs : public Dialogs
+{
+public:
+    explicit WindowDialogs(QWidget *parent) : parent_(parent) {}
+    void EnterData(SharedState &state) override;
+    QMessageBox::StandardButton message(const QString &title, const QString &text,
+                                        QMessageBox::StandardButtons buttons,
+                                        QMessageBox::Icon icon) override;
+    QString openFile(const QString &caption, const QString &folder, const QString &filter) override;
+    QString saveFile(const QString &caption, const QString &suggested, const QString &filter) override;
+    void beep() override;
+
+private:
+    QWidget *parent_;
+};
+
+// Answers from scripted queues and records what was asked.
+class ScriptedDialogs : public Dialogs
+{
+public:
+    QStringList answers;                              // prompt answers, in order ("" = cancel)
+    QList<QMessageBox::StandardButton> buttons;       // message box answers
+    QStringList files;                                // open/save answers
+    QStringList asked;                                // every question, in order
+    int beeps = 0;
+
+    void EnterData(SharedState &state) override;
+    QMessageBox::StandardButton message(const QString &title, const QString &text,
+                                        QMessageBox::StandardButtons buttons,
+                                        QMessageBox::Icon icon) override;
+    QString openFile(const QString &caption, const QString &folder, const QString &filter) override;
+    QString saveFile(const QString &caption, const QString &suggested, const QString &filter) override;
+    void beep() override { ++beeps; }
+};

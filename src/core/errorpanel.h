@@ -1,0 +1,59 @@
+#pragma once
+// The error panel: a frame of the main window that shows one or more
+// messages under a title and hides itself 26 heartbeat ticks after the last
+// one. The counting lives in ErrorPanelState so it can be driven without a
+// window; ErrorPanel is the frame itself.
+#include <QGroupBox>
+#include <QString>
+#include <QStringList>
+
+class QLabel;
+class QPushButton;
+
+class ErrorPanelState
+{
+public:
+    // Messages kept while the panel stays up; older lines drop off so a
+    // repeating error cannot grow the text without bound.
+    static constexpr int kMaxLines = 8;
+
+    void show(const QString &msg, const QString &title);
+    // One heartbeat tick; returns true when the panel must hide now.
+    bool tick();
+    void ok();
+
+    bool visible() const { return visible_; }
+    QString title() const { return title_; }
+    QString text() const { return lines_.join(QStringLiteral("\r\n")); }
+    long ticks() const { return ticks_; }
+
+private:
+    bool visible_ = false;
+    QString title_;
+    QStringList lines_;
+    long ticks_ = -1; // ErrorPanelTicks: -1 idle, 0 hide at next tick
+};
+
+class ErrorPanel : public QGroupBox
+{
+    Q_OBJECT
+public:
+    explicit ErrorPanel(QWidget *parent);
+
+    // ShowError(message, code, title); the code is not used.
+    void ShowError(const QString &msg, long code, const QString &title);
+    // The heartbeat's duty.
+    void tick();
+    void cmdErrOK_Click();
+
+    const ErrorPanelState &state() const { return state_; }
+    QLabel *lblErrMsg() const { return lblErrMsg_; }
+    QPushButton *cmdErrOK() const { return cmdErrOK_; }
+
+private:
+    void apply();
+
+    ErrorPanelState state_;
+    QLabel *lblErrMsg_;
+    QPushButton *cmdErrOK_;
+};

@@ -1,0 +1,331 @@
+#include "mainwidgets.h"
+
+#include "colour.h"
+#include "errorpanel.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+
+namespace {
+
+template <typename T>
+T *named(T *obj, const QString &name)
+{
+    obj->setObjectName(name);
+    return obj;
+}
+
+QString indexed(const char *name, int i)
+{
+    return QStringLiteral("%1_%2").arg(QLatin1String(name)).arg(i);
+}
+
+QLabel *label(QWidget *parent, const QString &name, const QString &text, int x, int y, int wdt, int h)
+{
+    auto *l = named(new QLabel(text, parent), name);
+    l->setTextFormat(Qt::PlainText);
+    l->setGeometry(x, y, wdt, h);
+    return l;
+}
+
+QScrollBar *bar(QWidget *parent, const QString &name, int min, int max, int page, int value, int x, int y, int wdt)
+{
+    auto *b = named(new QScrollBar(Qt::Horizontal, parent), name);
+    b->setRange(min, max);
+    b->setPageStep(page);
+    b->setSingleStep(1);
+    b->setValue(value);
+    b->setGeometry(x, y, wdt, 16);
+    return b;
+}
+
+QAction *item(QMenu *menu, const QString &name, const QString &caption, bool visible = true, bool enabled = true)
+{
+    QAction *a = menu->addAction(caption);
+    a->setObjectName(name);
+    a->setVisible(visible);
+    a->setEnabled(enabled);
+    return a;
+}
+
+QAction *separator(QMenu *menu, const QString &name, bool visible = true)
+{
+    QAction *a = menu->addSeparator();
+    a->setObjectName(name);
+    a->setVisible(visible);
+    return a;
+}
+
+QMenu *topMenu(QMenuBar *bar, const QString &name, const QString &caption)
+{
+    QMenu *m = bar->addMenu(caption);
+    m->setObjectName(name);
+    m->menuAction()->setObjectName(name);
+    return m;
+}
+
+void buildMenus(QMainWindow *window, MainWidgets &w)
+{
+    QMenuBar *mb = window->menuBar();
+
+    w.mnuFile = topMenu(mb, "mnuFile", "&File");
+    w.mnuOpenLogoFile = item(w.mnuFile, "mnuOpenLogoFile", "&Open Logo File");
+    w.mnu_Erase_QNDL_Logo = item(w.mnuFile, "mnu_Erase_QNDL_Logo", "Erase Selected Logo From QNDL", false, false);
+    w.mnuDownloadLogotoRam = item(w.mnuFile, "mnuDownloadLogotoRam", "Send Logo to QNDL");
+    w.mnuUpLoadLogo = item(w.mnuFile, "mnuUpLoadLogo", "Get Logo From QNDL");
+    separator(w.mnuFile, "junk");
+    w.mnuRecentLogoFiles = w.mnuFile->addMenu("Recent Logo files");
+    w.mnuRecentLogoFiles->setObjectName("mnuRecentLogoFiles");
+    w.mnuRecentLogoFiles->menuAction()->setObjectName("mnuRecentLogoFiles");
+    for (int i = 0; i < 8; ++i)
+        w.mnuRecentFile[i] = item(w.mnuRecentLogoFiles, indexed("mnuRecentFile", i), QStringLiteral("RecentFile%1").arg(i));
+    separator(w.mnuFile, "divider");
+    w.mnuExit = item(w.mnuFile, "mnuExit", "E&xit");
+
+    w.mnuCOM = topMenu(mb, "mnuCOM", "&Com Select");
+    for (int i = 1; i <= 12; ++i)
+        w.mnuCOMsel[i] = item(w.mnuCOM, indexed("mnuCOMsel", i), QStringLiteral("COM&") + QChar('A' + i - 1));
+
+    w.mnucom_Search = topMenu(mb, "mnucom_Search", "Com Search");
+    w.mnuCOM_begin = item(w.mnucom_Search, "mnuCOM_begin", "Search for a Comm Port (takes 30 Sec)");
+
+    w.mnuZoom = mb->addAction("&Zoom");
+    w.mnuZoom->setObjectName("mnuZoom");
+    w.mnuPaintBrush = mb->addAction("&PaintBrush");
+    w.mnuPaintBrush->setObjectName("mnuPaintBrush");
+
+    w.mnuLogo = topMenu(mb, "mnuLogo", "&Logo");
+    for (int i = 1; i <= 15; ++i) {
+        const QString caption = i <= 9 ? QStringLiteral("Logo&%1").arg(i) : QStringLiteral("Logo%1").arg(i);
+        w.mnuLogoSel[i] = item(w.mnuLogo, indexed("mnuLogoSel", i), caption);
+        w.mnuLogoSel[i]->setCheckable(true);
+    }
+    const char *showModes[] = {"Show &Intensity", "Show &Mix", "Show &Fade"};
+    for (int i = 0; i < 3; ++i) {
+        w.mnuShowMode[i] = item(w.mnuLogo, indexed("mnuShowMode", i), showModes[i]);
+        w.mnuShowMode[i]->setCheckable(true);
+    }
+    w.mnu_Transparent = item(w.mnuLogo, "mnu_Transparent", "Color Key R,G,B = (0,0,0)");
+
+    w.mnuSchedule = topMenu(mb, "mnuSchedule", "&Schedule");
+    w.mnuScheduleEdit[0] = item(w.mnuSchedule, indexed("mnuScheduleEdit", 0), "Schedule &View");
+    w.mnuScheduleEdit[1] = item(w.mnuSchedule, indexed("mnuScheduleEdit", 1), "Schedule &Lock");
+    w.mnuScheduleEdit[1]->setCheckable(true);
+    w.mnuScheduleOnOff = item(w.mnuSchedule, "mnuScheduleOnOff", "Scheduler O&N/OFF");
+    w.mnuScheduleOnOff->setCheckable(true);
+    w.mnuPanelLock = item(w.mnuSchedule, "mnuPanelLock", "Control Panel &Lock");
+    w.mnuPanelLock->setCheckable(true);
+    const std::pair<int, const char *> models[] = {{0, "AutoSelect TQ Type"}, {1, "Set as VO-1"},  {3, "Set as TQ-3"},
+                                                   {4, "Set as TQ-4 or QNDL"}, {5, "Set as QNDL"}, {7, "Set as TQ-7"},
+                                                   {15, "Set as RO-15"},      {31, "Set as ZA-31"}};
+    for (const auto &[n, caption] : models) {
+        w.mnuSetTQx[n] = item(w.mnuSchedule, indexed("mnuSetTQx", n), caption, false, false);
+        w.mnuSetTQx[n]->setCheckable(true);
+    }
+
+    w.mnu_QNDL_Setup = topMenu(mb, "mnu_QNDL_Setup", "QNDL setup");
+    w.mnu_send_timing_schedule = item(w.mnu_QNDL_Setup, "mnu_send_timing_schedule", "Send Timing Schedule");
+    w.mnu_send_time_date = item(w.mnu_QNDL_Setup, "mnu_send_time_date", "Send Time and Date");
+    w.mnu_dst_setup = item(w.mnu_QNDL_Setup, "mnu_dst_setup", "Daylight Saving Time Setup");
+    w.mnu_set_1bit_color = item(w.mnu_QNDL_Setup, "mnu_set_1bit_color", "Set 1 bit Color");
+    w.mnu_GPI_Setup = item(w.mnu_QNDL_Setup, "mnu_GPI_Setup", "GPI Setup");
+    w.divider_A = separator(w.mnu_QNDL_Setup, "divider_A", false);
+    w.MnuSyncSlider = item(w.mnu_QNDL_Setup, "MnuSyncSlider", "SchedulerTiming trim", false, false);
+    w.MnuClockSlider = item(w.mnu_QNDL_Setup, "MnuClockSlider", "QNDL Clock Trimmer", false, false);
+
+    w.mnuDiag = topMenu(mb, "mnuDiag", "Diag");
+    w.mnuXilinxLogo = item(w.mnuDiag, "mnuXilinxLogo", "Create image Txt File");
+    const char *diag[] = {"Toggle TAKE",   "TAKE OFF",         "TAKE ON",           "Fade Rate",
+                          "Mix Level",     "IRE Level",        "Horiz Posn",        "Vert Posn",
+                          "Send Logo",     "Save Settings to EEPROM", "Save Logo to EEPROM", "Blink Test",
+                          "Change ID Num", "Set Time ON",      "Set Time OFF",      "Wakeup TQ",
+                          "Sleep TQ",      "Retreive Settings", "Select Logo",      "Retreive Logo",
+                          "Factory Reset", "Set Model #",      "Retreive Copyright", "Show Dialog"};
+    for (int i = 0; i < 24; ++i)
+        w.mnuDiagSub[i] = item(w.mnuDiag, indexed("mnuDiagSub", i), diag[i]);
+
+    w.mnuHelp = topMenu(mb, "mnuHelp", "&Help");
+    w.mnuManual = item(w.mnuHelp, "mnuManual", "&User Guide (QNDL-Manual.pdf)");
+    w.mnuAbout = item(w.mnuHelp, "mnuAbout", "&About");
+    w.mnuTerm = item(w.mnuHelp, "mnuTerm", "Terminal");
+    w.mnuCopyright = item(w.mnuHelp, "mnuCopyright", "Qu&indle Copyright");
+    w.mnuDiagTools = item(w.mnuHelp, "mnuDiagTools", "&Diagnostic Tools");
+    w.mnuDiagTools->setCheckable(true);
+}
+
+void buildControlPanel(MainWidgets &w)
+{
+    QWidget *p = w.CONTROL_PANEL;
+    const int W = twips(2085);
+    w.lblCurrentTime = label(p, "lblCurrentTime", "00:00:00", 8, 16, W - 16, 16);
+    w.lblCurrentTime->setAlignment(Qt::AlignCenter);
+
+    label(p, "lblRelativePosition", "Relative Position", 8, 34, W - 16, 14);
+    label(p, "lblH", "H         %", 8, 50, 80, 20);
+    w.txtHPOS = named(new QLineEdit(p), "txtHPOS");
+    w.txtHPOS->setGeometry(24, 50, 40, 20);
+    label(p, "lblV", "V         %", 72, 50, 60, 20);
+    w.txtVPOS = named(new QLineEdit(p), "txtVPOS");
+    w.txtVPOS->setGeometry(86, 50, 40, 20);
+
+    label(p, "lblFadeTitle", "Fade Speed", 8, 76, 80, 14);
+    w.lblFade = label(p, "lblFade", "000", W - 44, 76, 36, 14);
+    w.hscrFade = bar(p, "hscrFade", 1, 100, 5, 99, 8, 91, W - 16);
+    label(p, "lblFadeScale", "5s                   .05s", 8, 107, W - 16, 12);
+
+    label(p, "lblMixTitle", "Mix Ratio", 8, 124, 80, 14);
+    w.lblRatio = label(p, "lblRatio", "000", W - 44, 124, 36, 14);
+    w.hscrMix = bar(p, "hscrMix", 0, 99, 5, 99, 8, 139, W - 16);
+    label(p, "lblMixScale", "Trans            Solid", 8, 155, W - 16, 12);
+
+    // Intensity shares its place with the layout-dependent rows below; it is
+    // hidden in both layouts.
+    w.INTENSITY = label(p, "INTENSITY", "Intensity", 8, 172, 80, 14);
+    w.lblIntensity = label(p, "lblIntensity", "000", W - 44, 172, 36, 14);
+    w.hscrIntensity = bar(p, "hscrIntensity", 0, 99, 5, 99, 8, 187, W - 16);
+    w.Label3 = label(p, "Label3", "Black           White", 8, 203, W - 16, 12);
+
+    w.Label6 = label(p, "Label6", "On Time", 8, 172, 70, 14);
+    w.lblOnTime = label(p, "lblOnTime", "0:00:00", W - 60, 172, 52, 14);
+    w.hscrTimeOn = bar(p, "hscrTimeOn", 1, 255, 4, 1, 8, 187, W - 16);
+    w.Label7 = label(p, "Label7", "Cycle Time", 8, 205, 70, 14);
+    w.lblCycTime = label(p, "lblCycTime", "0:00:00", W - 60, 205, 52, 14);
+    w.hscrTimeInt = bar(p, "hscrTimeInt", 1, 255, 4, 1, 8, 220, W - 16);
+
+    w.QNDL_mode = label(p, "QNDL_mode", "", 8, 172, W - 16, 34);
+    w.QNDL_mode->setWordWrap(true);
+    w.lblImgSize = label(p, "lblImgSize", "", 8, 208, W - 16, 28);
+    w.lblImgSize->setWordWrap(true);
+
+    label(p, "lblComTitle", "Com", 8, 244, 28, 20);
+    w.txtCom = named(new QLineEdit(QStringLiteral("99"), p), "txtCom");
+    w.txtCom->setGeometry(36, 244, 30, 20);
+    colour::setBackColour(w.txtCom, colour::WindowBack);
+    w.NTSC_PAL[0] = named(new QRadioButton(QStringLiteral("NTSC"), p), "NTSC_PAL_0");
+    w.NTSC_PAL[0]->setGeometry(72, 240, 60, 14);
+    w.NTSC_PAL[1] = named(new QRadioButton(QStringLiteral("PAL"), p), "NTSC_PAL_1");
+    w.NTSC_PAL[1]->setGeometry(72, 255, 60, 14);
+    w.NEGATE = named(new QCheckBox(QStringLiteral("Negative"), p), "NEGATE");
+    w.NEGATE->setGeometry(8, 272, 70, 18);
+    w.optTAKE = named(new QPushButton(QStringLiteral("TAKE"), p), "optTAKE");
+    w.optTAKE->setGeometry(80, 268, 52, 24);
+    colour::setBackColour(w.optTAKE, colour::ButtonFace);
+    w.lblUpLoadStatus = label(p, "lblUpLoadStatus", "", 8, 294, W - 16, 14);
+}
+
+void buildLogoFrame(MainWidgets &w)
+{
+    QWidget *f = w.LOGO_FRAME;
+    for (int i = 0; i < 16; ++i) {
+        auto *pic = named(new QLabel(f), indexed("picPicture2", i));
+        pic->setScaledContents(true);
+        pic->setGeometry(twips(60), twips(240), twips(1705), twips(430));
+        pic->hide();
+        w.picPicture2[i] = pic;
+    }
+    w.PicPicture1 = named(new QLabel(f), "PicPicture1");
+    w.PicPicture1->setScaledContents(true);
+    w.PicPicture1->setGeometry(twips(60), twips(240), twips(5655), twips(3375));
+    w.PicPicture1->hide();
+    w.ProgressBar1 = named(new QProgressBar(f), "ProgressBar1");
+    w.ProgressBar1->setRange(0, 100);
+    w.ProgressBar1->setGeometry(twips(120), twips(3240), twips(4000), twips(300));
+    w.ProgressBar1->hide();
+    w.btn_download = named(new QPushButton(QStringLiteral("CANCEL Download"), f), "btn_download");
+    w.btn_download->setGeometry(twips(4200), twips(3180), twips(1500), twips(400));
+    w.btn_download->hide();
+    w.lblDemo = label(f, "lblDemo", "", twips(120), twips(240), twips(3000), twips(300));
+}
+
+void buildLogoSelect(MainWidgets &w)
+{
+    QWidget *f = w.LOGO_SELECT;
+    for (int i = 0; i < 16; ++i) {
+        const int c = (i > 0 ? (i - 1) % 4 : 0);
+        w.optLOGO[i] = named(new QRadioButton(QString::number(i), f), indexed("optLOGO", i));
+        w.optLOGO[i]->setGeometry(twips(c * 1470 + 180), twips(405), 36, 16);
+        w.Shape1[i] = named(new QFrame(f), indexed("Shape1", i));
+        w.Shape1[i]->setFrameShape(QFrame::Box);
+        w.Shape1[i]->setGeometry(twips(c * 1470 + 540), twips(270), 10, 10);
+        w.lblLogoName[i] = label(f, indexed("lblLogoName", i), "", twips(c * 1470 + 90), twips(645), twips(1400), 14);
+        if (i == 0 || i > 4) {
+            w.optLOGO[i]->hide();
+            w.Shape1[i]->hide();
+            w.lblLogoName[i]->hide();
+        }
+    }
+    w.lblRunning = label(f, "lblRunning", "Running", twips(5000), twips(200), 60, 14);
+    w.lblRunning->hide();
+}
+
+} // namespace
+
+void BuildMainWidgets(QMainWindow *window, MainWidgets &w)
+{
+    w.window = window;
+    window->setObjectName("frmTavrix4");
+    window->setWindowTitle("Quindle (No Node Detected)");
+    buildMenus(window, w);
+
+    w.client = new QWidget(window);
+    w.client->setObjectName("client");
+    window->setCentralWidget(w.client);
+    QWidget *c = w.client;
+
+    w.LOGO_FRAME = named(new QGroupBox("Relative Screen Position", c), "LOGO_FRAME");
+    w.LOGO_FRAME->setGeometry(twips(90), twips(60), twips(5775), twips(3675));
+    buildLogoFrame(w);
+
+    w.CONTROL_PANEL = named(new QGroupBox("Control Panel", c), "CONTROL_PANEL");
+    w.CONTROL_PANEL->setGeometry(twips(5940), twips(60), twips(2085), twips(4695));
+    buildControlPanel(w);
+
+    w.LOGO_SELECT = named(new QGroupBox("Logo Selection", c), "LOGO_SELECT");
+    w.LOGO_SELECT->setGeometry(twips(90), twips(3780), twips(5790), twips(1005));
+    buildLogoSelect(w);
+
+    w.lblCopyRight = label(c, "lblCopyRight", "", twips(180), twips(4770), twips(5715), 14);
+    w.lblFirmware = label(c, "lblFirmware", "", twips(5910), twips(4770), twips(2055), 14);
+    w.lblDiag = label(c, "lblDiag", "", twips(180), twips(4980), twips(7275), 14);
+    w.lblDiagSend = label(c, "lblDiagSend", "", twips(180), twips(5220), twips(7275), 14);
+    w.lblCount = label(c, "lblCount", "00000", twips(7530), twips(4980), 40, 14);
+    w.lblSCount = label(c, "lblSCount", "00000", twips(7530), twips(5220), 40, 14);
+
+    w.Frame2 = named(new QGroupBox("Data Type", c), "Frame2");
+    w.Frame2->setGeometry(twips(90), twips(9000), 120, 60);
+    w.optDataType[0] = named(new QRadioButton("RGB", w.Frame2), "optDataType_0");
+    w.optDataType[0]->setGeometry(8, 18, 100, 16);
+    w.optDataType[1] = named(new QRadioButton("YCbCr", w.Frame2), "optDataType_1");
+    w.optDataType[1]->setGeometry(8, 36, 100, 16);
+    w.lblImageSettings = label(c, "lblImageSettings", "", twips(90), twips(9600), 200, 14);
+
+    w.frameError = new ErrorPanel(c);
+
+    SetWindowHeightTwips(w, 5750);
+}
+
+void SetWindowHeightTwips(MainWidgets &w, int heightTwips)
+{
+    w.window->setProperty("heightTwips", heightTwips);
+    // The design height counts the caption, menu bar and borders (about 800
+    // twips); the client area gets the rest.
+    const int clientHeight = twips(heightTwips - 800);
+    const int menuHeight = w.window->menuBar()->sizeHint().height();
+    w.window->setFixedSize(twips(8115) + 4, clientHeight + menuHeight);
+}
+
+int WindowHeightTwips(const MainWidgets &w)
+{
+    return w.window->property("heightTwips").toInt();
+}

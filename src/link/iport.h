@@ -1,0 +1,48 @@
+#pragma once
+// What the link needs of a serial port. Everything above this speaks bytes;
+// nothing above it sees the platform's serial types.
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+class IPort : public QObject
+{
+    Q_OBJECT
+public:
+    enum class OpenError { None, NoDevice, InUse, Other };
+
+    using QObject::QObject;
+    ~IPort() override = default;
+
+    // Opens COMn at 9600 baud, 8 data bits, no parity, 1 stop bit, no
+    // handshaking. DTR and RTS are left low; the caller raises them.
+    virtual bool open(int comNumber) = 0;
+    virtual OpenError lastOpenError() const = 0;
+    virtual QString lastErrorText() const = 0;
+    // Closes the port; output still queued is sent first (bounded wait).
+    virtual void close() = 0;
+    virtual bool isOpen() const = 0;
+    virtual int portNumber() const = 0;
+
+    virtual void setDtr(bool on) = 0;
+    virtual void setRts(bool on) = 0;
+    virtual bool dtr() const = 0;
+
+    virtual qint64 write(const QByteArray &data) = 0;
+    virtual qint64 bytesToWrite() const = 0;
+    virtual bool waitForBytesWritten(int msecs) = 0;
+    virtual qint64 bytesAvailable() const = 0;
+    virtual QByteArray readAll() = 0;
+
+    // receiveThreshold() is emitted once this many bytes (or more) wait.
+    virtual void setReceiveThreshold(int bytes) = 0;
+    // Discards bytes received and not yet read.
+    virtual void purgeInput() = 0;
+    // Discards both directions (the error path).
+    virtual void purgeAll() = 0;
+
+signals:
+    void receiveThreshold();
+    // The port failed and was closed (a vanished device, an I/O error).
+    void portFailed(const QString &description);
+};

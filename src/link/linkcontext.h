@@ -1,0 +1,42 @@
+#pragma once
+// What the parts of the unit link share: the program state, the main
+// window's widgets, the settings, the operator dialogs, the port and the
+// clock, plus the link's own parts once they exist. Hooks into the other
+// subsystems are set by the main window; an unset hook does nothing.
+#include <QByteArray>
+#include <functional>
+
+struct SharedState;
+struct MainWidgets;
+class SettingsStore;
+class Dialogs;
+class IPort;
+class ClockSource;
+
+class Transport;
+class PortManager;
+class CommandBuilder;
+class Heartbeat;
+
+struct LinkContext {
+    SharedState &state;
+    MainWidgets &w;
+    SettingsStore &settings;
+    Dialogs &dialogs;
+    IPort &port;
+    ClockSource &clock;
+
+    Transport *transport = nullptr;   // SendCom, RecvData
+    PortManager *ports = nullptr;     // StartCom, DetermineValidPorts, COM menu
+    CommandBuilder *commands = nullptr; // CmdTree
+    Heartbeat *heartbeat = nullptr;   // tmr_Delay_Timer
+
+    // Hooks into the other subsystems.
+    std::function<void(const QByteArray &line)> ProcessData;
+    std::function<void(const QByteArray &chunk)> QNDL_Upload_do;
+    std::function<void(const QByteArray &block)> Save_Picture;
+    std::function<void(const QByteArray &text)> TerminalEcho;
+    std::function<void()> ShowLogoPreview;
+
+    void ShowError(const QString &msg, long code, const QString &title);
+};

@@ -195,6 +195,9 @@ void buildControlPanel(MainWidgets &w)
     w.lblIntensity = label(p, "lblIntensity", "000", W - 44, 172, 36, 14);
     w.hscrIntensity = bar(p, "hscrIntensity", 0, 99, 5, 99, 8, 187, W - 16);
     w.Label3 = label(p, "Label3", "Black           White", 8, 203, W - 16, 12);
+    for (QWidget *x : {static_cast<QWidget *>(w.INTENSITY), static_cast<QWidget *>(w.lblIntensity),
+                       static_cast<QWidget *>(w.hscrIntensity), static_cast<QWidget *>(w.Label3)})
+        x->hide();
 
     w.Label6 = label(p, "Label6", "On Time", 8, 172, 70, 14);
     w.lblOnTime = label(p, "lblOnTime", "0:00:00", W - 60, 172, 52, 14);

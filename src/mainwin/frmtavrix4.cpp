@@ -1,0 +1,242 @@
+#include "frmtavrix4.h"
+
+#include "instanceguard.h"
+#include "startuprules.h"
+
+#include "core/dialogs.h"
+#include "core/errorpanel.h"
+#include "core/numtext.h"
+#include "core/settingsstore.h"
+#include "core/sharedstate.h"
+#include "link/iport.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTimer>
+
+frmTavrix4::frmTavrix4(Env env, QWidget *parent)
+    : QMainWindow(parent), env_(std::move(env)), state_(env_.state), settings_(env_.settings)
+{
+    BuildMainWidgets(this, w);
+    if (env_.dialogs) {
+        dialogs_ = env_.dialogs;
+    } else {
+        ownDialogs_ = std::make_unique<WindowDialogs>(this);
+        dialogs_ = ownDialogs_.get();
+    }
+
+    auto timer = [this](const char *name, int ms, bool enabled) {
+        auto *t = new QTimer(this);
+        t->setObjectName(QLatin1String(name));
+        t->setInterval(ms);
+        if (enabled)
+            t->start();
+        return t;
+    };
+    // The heartbeat runs from window creation to unload.
+    tmr_Delay = timer("tmr_Delay", 25, true);
+    tmrSplash = timer("tmrSplash", 100, false);
+    tmrComInit = timer("tmrComInit", 100, false);
+    tmrSchedule = timer("tmrSchedule", 500, false);
+    tmr_abort = timer("tmr_abort", 1, false);
+    connect(tmr_Delay, &QTimer::timeout, this, &frmTavrix4::tmr_Delay_Timer);
+
+    connect(w.mnuExit, &QAction::triggered, this, &frmTavrix4::mnuExit_Click);
+
+    // Moving the mouse over the window or the two frames ends a drag cursor.
+    for (QWidget *wd : {static_cast<QWidget *>(w.client), static_cast<QWidget *>(w.LOGO_FRAME),
+                        static_cast<QWidget *>(w.LOGO_SELECT)}) {
+        wd->setMouseTracking(true);
+        wd->installEventFilter(this);
+    }
+}
+
+frmTavrix4::~frmTavrix4()
+{
+    if (!unloaded_)
+        Form_Unload();
+}
+
+void frmTavrix4::ShowError(const QString &msg, const QString &title)
+{
+    w.frameError->ShowError(msg, 0, title);
+}
+
+void frmTavrix4::Form_Load()
+{
+    // 1-4
+    state_.KeepSendLogoMenu = true;
+    state_.PlatformId = 2;
+    state_.HoldCommands = true;
+    PrevWindowTitle = QStringLiteral("QNDL");
+
+    // 5: a second copy brings the first to the front and starts without the splash.
+    instance_ = std::make_unique<InstanceGuard>(env_.instanceName);
+    if (instance_->otherCopyRunning()) {
+        if (!instance_->activateRunningCopy())
+            ShowError(QStringLiteral("The running copy of Quindle could not be activated."),
+                      QStringLiteral("Form_Load"));
+        EndTask(PrevWindowTitle);
+    } else {
+        connect(instance_.get(), &InstanceGuard::activationRequested, this, [this] {
+            setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+            show();
+            raise();
+            activateWindow();
+        });
+        tmrSplash->start();
+    }
+
+    // 6 (the schedule table size is fixed) and 7: slot layout, four to a row.
+    for (int i = 1; i <= 7; ++i) {
+        const int c = (i - 1) % 4;
+        w.optLOGO[i]->move(twips(c * 1470 + 180), twips(405));
+        w.Shape1[i]->move(twips(c * 1470 + 540), twips(270));
+        w.lblLogoName[i]->move(twips(c * 1470 + 90), twips(645));
+    }
+
+    // 8: the open dialog starts in the program's folder (the dialog seam takes it per call).
+
+    // 9-10
+    SelectStoredLogo();
+
+    // 11
+    FillRecentFileMenu();
+
+    // 12
+    state_.SkipComPort = ParseSkipCom(JoinCommandLine(env_.arguments));
+
+    // 13-17
+    SetWindowHeightTwips(w, 5750);
+    DetermineValidPorts();
+    OpenStoredPort();
+    SetSerialTimeouts();
+    SetWindowHeightTwips(w, 5750);
+
+    // 18-19
+    Form_SetUp();
+    state_.HoldCommands = false;
+
+    // 20-23
+    ShowLogoPreview();
+    w.lblDiag->setText(QStringLiteral("No Reply"));
+    w.LOGO_SELECT->resize(w.LOGO_SELECT->width(), twips(65));
+    w.MnuSyncSlider->setVisible(false);
+}
+
+void frmTavrix4::SelectStoredLogo()
+{
+    const QString v = settings_.get(QStringLiteral("LogoSelect"), QStringLiteral("1"));
+    const int i = numtext::ReadInt(v);
+    if (v.trimmed().isEmpty() || i < 1 || i > 15) {
+        // One message; the start goes on with slot 1.
+        ShowError(QStringLiteral("Stored logo selection \"%1\" names no logo slot.").arg(v),
+                  QStringLiteral("Form_Load"));
+        state_.CurrentLogo = 1;
+    } else {
+        state_.CurrentLogo = i;
+    }
+    const int k = state_.CurrentLogo;
+    for (int n = 1; n <= 15; ++n)
+        w.mnuLogoSel[n]->setChecked(n == k);
+    w.optLOGO[k]->setChecked(true);
+    w.PicPicture1->hide();
+    w.picPicture2[k]->show();
+    w.mnuDownloadLogotoRam->setEnabled(false);
+    w.QNDL_mode->hide();
+    w.hscrTimeOn->setValue(100);
+    w.hscrTimeInt->setValue(100);
+    Time_Change();
+    w.picPicture2[k]->clear();
+}
+
+void frmTavrix4::FillRecentFileMenu()
+{
+    for (int n = 8; n >= 1; --n) {
+        const QString p = settings_.get(QStringLiteral("FileSelect%1").arg(n), QString());
+        QAction *a = w.mnuRecentFile[n - 1];
+        if (p.isEmpty()) {
+            a->setVisible(false);
+            a->setEnabled(false);
+            a->setText(QString());
+        } else {
+            a->setVisible(true);
+            a->setEnabled(true);
+            a->setText(p);
+        }
+    }
+}
+
+void frmTavrix4::DetermineValidPorts() {}
+
+void frmTavrix4::OpenStoredPort()
+{
+    const QString v = settings_.get(QStringLiteral("ComPort"), QString());
+    if (v.isEmpty()) {
+        state_.CommPortNo = 0;
+        return;
+    }
+    state_.CommPortNo = numtext::ReadInt(v);
+}
+
+void frmTavrix4::SetSerialTimeouts() {}
+
+void frmTavrix4::Form_SetUp() {}
+
+void frmTavrix4::ShowLogoPreview() {}
+
+void frmTavrix4::Time_Change()
+{
+    w.lblOnTime->setText(StepsToTimeText(w.hscrTimeOn->value()));
+    w.lblCycTime->setText(StepsToTimeText(w.hscrTimeOn->value() + w.hscrTimeInt->value()));
+}
+
+void frmTavrix4::tmr_Delay_Timer()
+{
+    w.frameError->tick();
+}
+
+void frmTavrix4::mnuExit_Click()
+{
+    close();
+}
+
+void frmTavrix4::closeEvent(QCloseEvent *event)
+{
+    Form_Unload();
+    event->accept();
+}
+
+void frmTavrix4::Form_Unload()
+{
+    if (unloaded_)
+        return;
+    unloaded_ = true;
+    // Pictures
+    w.PicPicture1->clear();
+    for (QLabel *p : w.picPicture2)
+        p->clear();
+    // The port: lines down before it closes.
+    if (env_.port && env_.port->isOpen()) {
+        env_.port->setDtr(false);
+        env_.port->setRts(false);
+        env_.port->close();
+    }
+    tmr_Delay->stop();
+    tmrComInit->stop();
+    tmrSchedule->stop();
+    tmrSplash->stop();
+}
+
+bool frmTavrix4::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseMove && !(static_cast<QMouseEvent *>(event)->buttons()))
+        unsetCursor();
+    return QMainWindow::eventFilter(watched, event);
+}

@@ -1,0 +1,80 @@
+#pragma once
+// The main window: creates the widgets and menus, runs the start-up in its
+// fixed order and the shut-down, and wires the parts that give the window
+// its behaviour.
+#include "core/mainwidgets.h"
+
+#include <QMainWindow>
+#include <QStringList>
+#include <memory>
+
+class QTimer;
+struct SharedState;
+class SettingsStore;
+class ClockSource;
+class Dialogs;
+class IPort;
+class InstanceGuard;
+
+class frmTavrix4 : public QMainWindow
+{
+    Q_OBJECT
+public:
+    struct Env {
+        SharedState &state;
+        SettingsStore &settings;
+        ClockSource &clock;
+        Dialogs *dialogs = nullptr;   // null: the real modal windows
+        IPort *port = nullptr;        // null: no serial port at all
+        QStringList arguments;        // the program's command line, program name first
+        QString instanceName;         // single-copy group (tests use their own)
+    };
+
+    explicit frmTavrix4(Env env, QWidget *parent = nullptr);
+    ~frmTavrix4() override;
+
+    // The start-up in its fixed order; call once after construction.
+    void Form_Load();
+    void Form_Unload();
+    void mnuExit_Click();
+
+    // The heartbeat (25 ms); public so tests can drive it.
+    void tmr_Delay_Timer();
+
+    MainWidgets w;
+    Dialogs &dialogs() { return *dialogs_; }
+
+    QString PrevWindowTitle;
+    bool unloaded() const { return unloaded_; }
+
+    QTimer *tmr_Delay = nullptr;
+    QTimer *tmrSplash = nullptr;
+    QTimer *tmrComInit = nullptr;
+    QTimer *tmrSchedule = nullptr;
+    QTimer *tmr_abort = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    // Start-up steps that other parts of the window fill.
+    void DetermineValidPorts();
+    void OpenStoredPort();
+    void SetSerialTimeouts();
+    void Form_SetUp();
+    void ShowLogoPreview();
+    void Time_Change();
+    void FillRecentFileMenu();
+    void SelectStoredLogo();
+
+    void ShowError(const QString &msg, const QString &title);
+
+    Env env_;
+    SharedState &state_;
+    SettingsStore &settings_;
+    std::unique_ptr<Dialogs> ownDialogs_;
+    Dialogs *dialogs_ = nullptr;
+    std::unique_ptr<InstanceGuard> instance_;
+    bool unloaded_ = false;
+};

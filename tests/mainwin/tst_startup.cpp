@@ -1,0 +1,241 @@
+#include "core/clock.h"
+#include "core/dialogs.h"
+#include "core/errorpanel.h"
+#include "core/settingsstore.h"
+#include "core/sharedstate.h"
+#include "link/iport.h"
+#include "mainwin/frmtavrix4.h"
+#include "mainwin/instanceguard.h"
+#include "mainwin/startuprules.h"
+
+#include <QAction>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+// Records what is done to the port, in order.
+class RecordingPort : public IPort
+{
+public:
+    QStringList calls;
+    bool opened = true;
+    bool open(int n) override { calls << QString("open %1").arg(n); return opened = true; }
+    OpenError lastOpenError() const override { return OpenError::None; }
+    QString lastErrorText() const override { return {}; }
+    void close() override { calls << "close"; opened = false; }
+    bool isOpen() const override { return opened; }
+    int portNumber() const override { return 1; }
+    void setDtr(bool on) override { calls << QString("dtr %1").arg(on); }
+    void setRts(bool on) override { calls << QString("rts %1").arg(on); }
+    bool dtr() const override { return true; }
+    qint64 write(const QByteArray &d) override { return d.size(); }
+    qint64 bytesToWrite() const override { return 0; }
+    bool waitForBytesWritten(int) override { return true; }
+    qint64 bytesAvailable() const override { return 0; }
+    QByteArray readAll() override { return {}; }
+    void setReceiveThreshold(int) override {}
+    void purgeInput() override {}
+    void purgeAll() override {}
+};
+
+struct Fixture {
+    QTemporaryDir dir;
+    SharedState state;
+    SettingsStore settings{dir.path()};
+    FixedClock clock{QDateTime(QDate(2026, 1, 1), QTime(9, 5, 7))};
+    ScriptedDialogs dialogs;
+
+    std::unique_ptr<frmTavrix4> window(IPort *port = nullptr, QStringList args = {"tavrix"})
+    {
+        return std::make_unique<frmTavrix4>(frmTavrix4::Env{state, settings, clock, &dialogs, port, args,
+                                                            "tavrix-test-" + QUuid::createUuid().toString(QUuid::Id128)});
+    }
+    QByteArray file() const
+    {
+        QFile f(settings.filePath("Quindle"));
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }
+};
+
+} // namespace
+
+class TestStartup : public QObject
+{
+    Q_OBJECT
+private slots:
+    void skipCom_data();
+    void skipCom();
+    void timeText_data();
+    void timeText();
+    void firstStart();
+    void badLogoSelect_data();
+    void badLogoSelect();
+    void storedLogoSelect();
+    void recentFilesFilled();
+    void unloadDropsLinesBeforeClose();
+    void exitUnloads();
+    void secondCopyActivatesFirst();
+};
+
+void TestStartup::skipCom_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("port");
+    QTest::newRow("none") << QStringList{"tavrix"} << -1;
+    QTest::newRow("lower case, blank, 3") << QStringList{"tavrix", "skipcom", "3"} << 3;
+    QTest::newRow("joined 3") << QStringList{"tavrix", "SKIPCOM3"} << 3;
+    QTest::newRow("12 leaves COM1 out") << QStringList{"tavrix", "SKIPCOM12"} << 1;
+    QTest::newRow("words around, 7") << QStringList{"tavrix", "/fast", "SkipCom", "7", "other"} << 7;
+    QTest::newRow("word alone") << QStringList{"tavrix", "SKIPCOM"} << -1;
+    QTest::newRow("non-digit") << QStringList{"tavrix", "SKIPCOMX"} << 0;
+}
+
+void TestStartup::skipCom()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, port);
+    QCOMPARE(ParseSkipCom(JoinCommandLine(args)), port);
+    Fixture f;
+    auto win = f.window(nullptr, args);
+    win->Form_Load();
+    QCOMPARE(f.state.SkipComPort, port);
+}
+
+void TestStartup::timeText_data()
+{
+    QTest::addColumn<int>("steps");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("0") << 0 << "0:00:00";
+    QTest::newRow("1") << 1 << "0:00:15";
+    QTest::newRow("100") << 100 << "0:25:00";
+    QTest::newRow("200") << 200 << "0:50:00";
+    QTest::newRow("255") << 255 << "1:03:45";
+    QTest::newRow("510") << 510 << "2:07:30";
+}
+
+void TestStartup::timeText()
+{
+    QFETCH(int, steps);
+    QFETCH(QString, text);
+    QCOMPARE(StepsToTimeText(steps), text);
+}
+
+void TestStartup::firstStart()
+{
+    Fixture f;
+    auto win = f.window();
+    win->Form_Load();
+    QCOMPARE(win->windowTitle(), QString("Quindle (No Node Detected)"));
+    QVERIFY(!f.state.HoldCommands);
+    QVERIFY(f.state.KeepSendLogoMenu);
+    QCOMPARE(f.state.CurrentLogo, 1);
+    QCOMPARE(f.state.CommPortNo, 0);
+    const QByteArray text = f.file();
+    for (const char *line : {"\nLogoSelect=1\n", "\nComPort=\n", "\nFileSelect1=\n", "\nFileSelect8=\n"})
+        QVERIFY2(text.contains(line), line);
+    for (QAction *a : win->w.mnuRecentFile)
+        QVERIFY(!a->isVisible());
+    QVERIFY(win->w.mnuLogoSel[1]->isChecked());
+    QVERIFY(!win->w.mnuDownloadLogotoRam->isEnabled());
+    QCOMPARE(win->w.lblDiag->text(), QString("No Reply"));
+    QCOMPARE(win->w.txtCom->text(), QString("99"));
+    QCOMPARE(win->w.lblOnTime->text(), QString("0:25:00"));
+    QCOMPARE(win->w.lblCycTime->text(), QString("0:50:00"));
+    QCOMPARE(win->w.LOGO_SELECT->height(), 65 / 15);
+    QVERIFY(win->w.frameError->isHidden());
+}
+
+void TestStartup::badLogoSelect_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("empty") << "";
+    QTest::newRow("zero") << "0";
+    QTest::newRow("beyond menu") << "16";
+    QTest::newRow("text") << "abc";
+}
+
+void TestStartup::badLogoSelect()
+{
+    QFETCH(QString, stored);
+    Fixture f;
+    f.settings.save("LogoSelect", stored);
+    auto win = f.window();
+    win->Form_Load();
+    QVERIFY(!win->w.frameError->isHidden());
+    QCOMPARE(win->w.frameError->title(), QString("Form_Load"));
+    QCOMPARE(win->w.frameError->state().text().split("\r\n").size(), 1);
+    QCOMPARE(f.state.CurrentLogo, 1);
+    QVERIFY(!f.state.HoldCommands);
+    QCOMPARE(win->w.lblDiag->text(), QString("No Reply")); // start-up completed
+}
+
+void TestStartup::storedLogoSelect()
+{
+    Fixture f;
+    f.settings.save("LogoSelect", " 3");
+    auto win = f.window();
+    win->Form_Load();
+    QCOMPARE(f.state.CurrentLogo, 3);
+    QVERIFY(win->w.mnuLogoSel[3]->isChecked());
+    QVERIFY(!win->w.mnuLogoSel[1]->isChecked());
+    QVERIFY(win->w.frameError->isHidden());
+}
+
+void TestStartup::recentFilesFilled()
+{
+    Fixture f;
+    f.settings.save("FileSelect1", "/logos/a.bmp");
+    f.settings.save("FileSelect3", "/logos/<b>c</b>.bmp");
+    auto win = f.window();
+    win->Form_Load();
+    QCOMPARE(win->w.mnuRecentFile[0]->text(), QString("/logos/a.bmp"));
+    QVERIFY(win->w.mnuRecentFile[0]->isVisible());
+    QVERIFY(!win->w.mnuRecentFile[1]->isVisible());
+    QCOMPARE(win->w.mnuRecentFile[2]->text(), QString("/logos/<b>c</b>.bmp"));
+}
+
+void TestStartup::unloadDropsLinesBeforeClose()
+{
+    Fixture f;
+    RecordingPort port;
+    auto win = f.window(&port);
+    win->Form_Load();
+    port.calls.clear();
+    win->Form_Unload();
+    QCOMPARE(port.calls, (QStringList{"dtr 0", "rts 0", "close"}));
+    QVERIFY(!win->tmr_Delay->isActive());
+}
+
+void TestStartup::exitUnloads()
+{
+    Fixture f;
+    RecordingPort port;
+    auto win = f.window(&port);
+    win->Form_Load();
+    win->show();
+    win->w.mnuExit->trigger();
+    QVERIFY(win->unloaded());
+    QVERIFY(!port.isOpen());
+}
+
+void TestStartup::secondCopyActivatesFirst()
+{
+    const QString name = "tavrix-test-" + QUuid::createUuid().toString(QUuid::Id128);
+    InstanceGuard first(name);
+    QVERIFY(!first.otherCopyRunning());
+    QSignalSpy spy(&first, &InstanceGuard::activationRequested);
+    InstanceGuard second(name);
+    QVERIFY(second.otherCopyRunning());
+    QVERIFY(second.activateRunningCopy());
+    QVERIFY(spy.wait(3000));
+    QVERIFY(!EndTask("QNDL"));
+}
+
+QTEST_MAIN(TestStartup)
+#include "tst_startup.moc"

@@ -116,7 +116,8 @@ void TestSettingsStore::unreadableFileIsNeverRewritten()
 {
     QTemporaryDir dir;
     SettingsStore store(dir.path());
-    const QByteArray binary("[FormInit]\nComPort= 3\n\0\x01\x02 binary junk\n", 40);
+    static const char raw[] = "[FormInit]\nComPort= 3\n\0\x01\x02 binary junk\n";
+    const QByteArray binary(raw, sizeof raw - 1);
     writeAll(store.filePath("Quindle"), binary);
     QCOMPARE(store.get("LogoSelect", "1"), QString("1"));
     store.save("ComPort", " 9");

@@ -11,6 +11,7 @@ struct SharedState {
     bool ResetPortBeforeSend = false; // close and reopen the port before the next send
     bool TerminalOpen = false;
     bool KeepSendLogoMenu = false;
+    bool PanelLocked = false;
 
     // Link
     bool LinkReady = false;

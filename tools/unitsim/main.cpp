@@ -1,7 +1,60 @@
+// unitsim: stands in for a keyer unit on a pseudo-terminal, for tests of the
+// program and for trying it without hardware. See README.md, "Unit simulator".
+#include "simulator.h"
+
+#include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDir>
+
+#include <cstdio>
 
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    return 0;
+    QCoreApplication::setApplicationName(QStringLiteral("unitsim"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Keyer unit simulator on a pseudo-terminal. Control lines on standard input: "
+        "silent on|off, garbage N, hangup, back, status, quit."));
+    parser.addHelpOption();
+    const QCommandLineOption portsDir(QStringLiteral("ports-dir"), QStringLiteral("Folder for the comN link."),
+                                      QStringLiteral("dir"));
+    const QCommandLineOption com(QStringLiteral("com"), QStringLiteral("Port number N (link comN), 1 to 16."),
+                                 QStringLiteral("n"), QStringLiteral("1"));
+    const QCommandLineOption model(QStringLiteral("model"), QStringLiteral("hd, 1, 3, 4, 7, 15 or 31 (default hd)."),
+                                   QStringLiteral("model"), QStringLiteral("hd"));
+    const QCommandLineOption log(QStringLiteral("log"), QStringLiteral("Record every byte received in this file."),
+                                 QStringLiteral("file"));
+    const QCommandLineOption pace(QStringLiteral("pace"), QStringLiteral("Send at 960 bytes a second."));
+    parser.addOptions({portsDir, com, model, log, pace});
+    parser.process(app);
+
+    Simulator::Options options;
+    options.portsDir = parser.value(portsDir);
+    bool ok = false;
+    options.com = parser.value(com).toInt(&ok);
+    if (options.portsDir.isEmpty() || !QDir(options.portsDir).exists()) {
+        std::fprintf(stderr, "unitsim: --ports-dir must name an existing folder\n");
+        return 2;
+    }
+    if (!ok || options.com < 1 || options.com > 16) {
+        std::fprintf(stderr, "unitsim: --com must be 1 to 16\n");
+        return 2;
+    }
+    if (!Unit::parseModel(parser.value(model).toLatin1(), &options.sdStores)) {
+        std::fprintf(stderr, "unitsim: --model must be hd, 1, 3, 4, 7, 15 or 31\n");
+        return 2;
+    }
+    options.logPath = parser.value(log);
+    options.pace = parser.isSet(pace);
+
+    Simulator simulator(options);
+    QObject::connect(&simulator, &Simulator::finished, &app, &QCoreApplication::exit, Qt::QueuedConnection);
+    QString error;
+    if (!simulator.start(&error)) {
+        std::fprintf(stderr, "unitsim: %s\n", qPrintable(error));
+        return 1;
+    }
+    return app.exec();
 }

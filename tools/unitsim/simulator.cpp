@@ -1,0 +1,209 @@
+#include "simulator.h"
+
+#include <QDir>
+#include <QRandomGenerator>
+#include <QSocketNotifier>
+
+#include <csignal>
+#include <cstring>
+#include <unistd.h>
+
+namespace {
+
+// A half-finished transfer or command is given up after this much silence.
+constexpr int kIdleMs = 5000;
+
+// The link to remove when the process is told to stop by a signal.
+char g_linkPath[4096] = {};
+
+void setSignalLink(const QString &path)
+{
+    const QByteArray p = QFile::encodeName(path);
+    const size_t n = qMin<size_t>(size_t(p.size()), sizeof g_linkPath - 1);
+    std::memcpy(g_linkPath, p.constData(), n);
+    g_linkPath[n] = '\0';
+}
+
+void onStopSignal(int)
+{
+    if (g_linkPath[0])
+        ::unlink(g_linkPath);
+    ::_exit(0);
+}
+
+} // namespace
+
+Simulator::Simulator(const Options &options, QObject *parent)
+    : QObject(parent)
+    , m_options(options)
+    , m_unit(options.sdStores)
+{
+    m_clock.start();
+    m_link.setPaced(options.pace);
+    connect(&m_link, &PtyLink::received, this, &Simulator::onReceived);
+    connect(&m_link, &PtyLink::sent, this, &Simulator::onSent);
+    m_idleTimer.setSingleShot(true);
+    m_idleTimer.setInterval(kIdleMs);
+    connect(&m_idleTimer, &QTimer::timeout, this, &Simulator::onIdle);
+}
+
+Simulator::~Simulator()
+{
+    m_link.close();
+    setSignalLink(QString());
+}
+
+bool Simulator::start(QString *error)
+{
+    std::signal(SIGTERM, onStopSignal);
+    std::signal(SIGINT, onStopSignal);
+    std::signal(SIGHUP, onStopSignal);
+    std::signal(SIGPIPE, SIG_IGN);
+
+    if (!m_options.logPath.isEmpty()) {
+        m_log.setFileName(m_options.logPath);
+        if (!m_log.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
+            *error = QStringLiteral("cannot write the log %1: %2").arg(m_options.logPath, m_log.errorString());
+            return false;
+        }
+    }
+    if (!openLink(error))
+        return false;
+
+    m_stdin = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, this);
+    connect(m_stdin, &QSocketNotifier::activated, this, &Simulator::readControl);
+    return true;
+}
+
+bool Simulator::openLink(QString *error)
+{
+    const QString link = QDir(m_options.portsDir).filePath(QStringLiteral("com%1").arg(m_options.com));
+    if (!m_link.open(link, error))
+        return false;
+    setSignalLink(link);
+    logLine('E', "open " + QFile::encodeName(m_link.slavePath()));
+    say("READY " + QFile::encodeName(m_link.slavePath()));
+    return true;
+}
+
+void Simulator::onReceived(const QByteArray &bytes)
+{
+    m_receivedTotal += bytes.size();
+    logLine('R', bytes.toHex(' '));
+    const QByteArray answer = m_unit.feed(bytes);
+    if (m_unit.pendingInput())
+        m_idleTimer.start();
+    else
+        m_idleTimer.stop();
+    if (!m_silent)
+        m_link.send(answer);
+}
+
+void Simulator::onSent(const QByteArray &bytes)
+{
+    m_sentTotal += bytes.size();
+    logLine('S', bytes.toHex(' '));
+}
+
+void Simulator::onIdle()
+{
+    logLine('E', "idle: unfinished input dropped");
+    const QByteArray answer = m_unit.idle();
+    if (!m_silent)
+        m_link.send(answer);
+}
+
+void Simulator::readControl()
+{
+    char buf[1024];
+    const ssize_t n = ::read(STDIN_FILENO, buf, sizeof buf);
+    if (n <= 0) {
+        // Whoever drives us has gone away.
+        m_stdin->setEnabled(false);
+        emit finished(0);
+        return;
+    }
+    m_controlBuffer.append(buf, n);
+    qsizetype eol;
+    while ((eol = m_controlBuffer.indexOf('\n')) >= 0) {
+        const QByteArray line = m_controlBuffer.left(eol).trimmed();
+        m_controlBuffer.remove(0, eol + 1);
+        if (!line.isEmpty())
+            control(line);
+    }
+}
+
+void Simulator::control(const QByteArray &line)
+{
+    const QList<QByteArray> words = line.simplified().split(' ');
+    const QByteArray &cmd = words.first();
+    const QByteArray arg = words.value(1);
+    logLine('E', "control " + line);
+
+    if (cmd == "silent" && (arg == "on" || arg == "off")) {
+        m_silent = arg == "on";
+        say("OK " + line);
+    } else if (cmd == "garbage") {
+        bool ok = false;
+        const int count = arg.toInt(&ok);
+        if (!ok || count < 0) {
+            say("ERR garbage needs a byte count");
+            return;
+        }
+        QByteArray bytes(count, '\0');
+        for (char &c : bytes)
+            c = char(QRandomGenerator::global()->bounded(256));
+        m_link.send(bytes);
+        say("OK " + line);
+    } else if (cmd == "hangup") {
+        m_link.close();
+        setSignalLink(QString());
+        m_unit.idle();
+        m_idleTimer.stop();
+        logLine('E', "hangup");
+        say("OK hangup");
+    } else if (cmd == "back") {
+        if (m_link.isOpen()) {
+            say("ERR the link is up");
+            return;
+        }
+        QString error;
+        if (!openLink(&error))
+            say("ERR " + error.toLocal8Bit());
+    } else if (cmd == "status") {
+        say(statusText());
+    } else if (cmd == "quit") {
+        say("BYE");
+        emit finished(0);
+    } else {
+        say("ERR unknown command: " + line);
+    }
+}
+
+QByteArray Simulator::statusText() const
+{
+    return "STATUS link=" + QByteArray(m_link.isOpen() ? "up" : "down")
+        + " silent=" + QByteArray(m_silent ? "on" : "off") + " pace=" + QByteArray(m_options.pace ? "on" : "off")
+        + " " + m_unit.describe() + " received=" + QByteArray::number(m_receivedTotal)
+        + " sent=" + QByteArray::number(m_sentTotal) + " queued=" + QByteArray::number(m_link.pendingOutput())
+        + " slave=" + (m_link.isOpen() ? QFile::encodeName(m_link.slavePath()) : QByteArray("-"));
+}
+
+void Simulator::say(const QByteArray &line)
+{
+    const QByteArray text = line + '\n';
+    qsizetype done = 0;
+    while (done < text.size()) {
+        const ssize_t n = ::write(STDOUT_FILENO, text.constData() + done, size_t(text.size() - done));
+        if (n <= 0)
+            return;
+        done += n;
+    }
+}
+
+void Simulator::logLine(char kind, const QByteArray &text)
+{
+    if (!m_log.isOpen())
+        return;
+    m_log.write(QByteArray(1, kind) + ' ' + QByteArray::number(m_clock.elapsed()) + ' ' + text + '\n');
+}

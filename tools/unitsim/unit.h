@@ -1,0 +1,81 @@
+// The keyer unit's side of the serial line, without any I/O: bytes from the PC
+// go in through feed(), the unit's answers come back as bytes. The simulator's
+// pty layer feeds it and writes the answers out.
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+
+class Unit
+{
+public:
+    // Store count of the model: 1, 3, 4, 7, 15 or 31 for the SD models, 0 for
+    // the HD unit (which has 4 stores).
+    explicit Unit(int sdStores = 0);
+
+    static bool parseModel(const QByteArray &text, int *sdStores);
+
+    bool isHd() const { return m_sdStores == 0; }
+    int storeCount() const { return isHd() ? 4 : m_sdStores; }
+    QByteArray modelName() const;
+
+    // Takes received bytes, returns what the unit answers to them (possibly
+    // nothing). Bytes that do not complete a command are kept for the next call.
+    QByteArray feed(const QByteArray &bytes);
+
+    // Nothing has arrived for a while: a transfer or command left half done is
+    // given up (an HD picture stream is answered with its error word).
+    QByteArray idle();
+    bool pendingInput() const { return m_mode != Mode::Commands || !m_buf.isEmpty(); }
+
+    // The unit's current state as the status line reports it.
+    QByteArray statusLine() const;
+    QByteArray describe() const;
+
+    // Logo stores, for tests of the program and for the upload answers.
+    QByteArray sdStore(int slot) const { return m_sdStore.value(slot - 1); }
+    QByteArray hdStore(int slot) const { return m_hdStore.value(slot - 1); }
+    QByteArray schedule() const { return m_schedule; }
+
+    struct State {
+        int logo = 1;
+        int intensity = 0;
+        int fade = 50;   // the fade byte as last sent
+        int mixByte = 1; // the mix byte as last sent; reported as 100 - byte
+        int hpos = 128;
+        int vpos = 128;
+        bool take = false;
+        int videoMode = 18;
+        bool asleep = false;
+        int nodeId = 1;
+        int onTime = 4;
+        int interval = 8;
+        int model = 0;
+    };
+    const State &state() const { return m_state; }
+
+private:
+    enum class Mode { Commands, SdField, HdImage };
+    enum class Step { Done, NeedMore };
+
+    Step parseCommand(QByteArray &out);
+    Step takeSdField();
+    Step takeHdImage(QByteArray &out);
+    void execute(const QByteArray &word, const QByteArray &param, QByteArray &out);
+    QByteArray banner() const;
+    QByteArray hdWords() const;
+    QByteArray sdUpload() const;
+    QByteArray hdUpload() const;
+    void resetState();
+
+    int m_sdStores;
+    State m_state;
+    Mode m_mode = Mode::Commands;
+    QByteArray m_buf;       // received bytes not yet taken
+    QByteArray m_transfer;  // picture bytes of a running transfer
+    qsizetype m_scanFrom = 0;
+    QList<QByteArray> m_sdStore;
+    QList<QByteArray> m_hdStore;
+    QByteArray m_schedule;
+    QByteArray m_clock;
+};

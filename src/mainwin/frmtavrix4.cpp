@@ -1,6 +1,7 @@
 #include "frmtavrix4.h"
 
 #include "instanceguard.h"
+#include "keyerpanel.h"
 #include "startuprules.h"
 
 #include "core/dialogs.h"
@@ -48,6 +49,9 @@ frmTavrix4::frmTavrix4(Env env, QWidget *parent)
     connect(tmr_Delay, &QTimer::timeout, this, &frmTavrix4::tmr_Delay_Timer);
 
     connect(w.mnuExit, &QAction::triggered, this, &frmTavrix4::mnuExit_Click);
+
+    keyer_ = std::make_unique<KeyerPanel>(state_, w, settings_);
+    keyer_->ShowLogoPreview = [this] { ShowLogoPreview(); };
 
     // Moving the mouse over the window or the two frames ends a drag cursor.
     for (QWidget *wd : {static_cast<QWidget *>(w.client), static_cast<QWidget *>(w.LOGO_FRAME),
@@ -152,7 +156,7 @@ void frmTavrix4::SelectStoredLogo()
     w.QNDL_mode->hide();
     w.hscrTimeOn->setValue(100);
     w.hscrTimeInt->setValue(100);
-    Time_Change();
+    keyer_->Time_Change();
     w.picPicture2[k]->clear();
 }
 
@@ -190,12 +194,6 @@ void frmTavrix4::SetSerialTimeouts() {}
 void frmTavrix4::Form_SetUp() {}
 
 void frmTavrix4::ShowLogoPreview() {}
-
-void frmTavrix4::Time_Change()
-{
-    w.lblOnTime->setText(StepsToTimeText(w.hscrTimeOn->value()));
-    w.lblCycTime->setText(StepsToTimeText(w.hscrTimeOn->value() + w.hscrTimeInt->value()));
-}
 
 void frmTavrix4::tmr_Delay_Timer()
 {

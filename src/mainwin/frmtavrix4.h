@@ -15,6 +15,7 @@ class ClockSource;
 class Dialogs;
 class IPort;
 class InstanceGuard;
+class KeyerPanel;
 
 class frmTavrix4 : public QMainWindow
 {
@@ -53,6 +54,8 @@ public:
     QTimer *tmrSchedule = nullptr;
     QTimer *tmr_abort = nullptr;
 
+    KeyerPanel &keyerPanel() { return *keyer_; }
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -64,7 +67,6 @@ private:
     void SetSerialTimeouts();
     void Form_SetUp();
     void ShowLogoPreview();
-    void Time_Change();
     void FillRecentFileMenu();
     void SelectStoredLogo();
 
@@ -76,5 +78,6 @@ private:
     std::unique_ptr<Dialogs> ownDialogs_;
     Dialogs *dialogs_ = nullptr;
     std::unique_ptr<InstanceGuard> instance_;
+    std::unique_ptr<KeyerPanel> keyer_;
     bool unloaded_ = false;
 };

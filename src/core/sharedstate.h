@@ -52,6 +52,38 @@ struct SharedState {
     std::array<long, 20> SchedLogo{};
     std::array<long, 20> SchedDays{};
     std::array<long, 20> SchedDaysMask{};
+    std::array<bool, 20> SchedTakeOn{};
+    // The six schedule lists as restored at start-up (S_Start, S_End, S_ON,
+    // S_OFF, S_Logo, S_Days), kept for the schedule's own list rule.
+    std::array<QString, 6> ScheduleListText{};
+    QString DstSpringRule;
+    QString DstFallRule;
+
+    // Per-slot logo files (slots 0..31): the file last read into the slot and
+    // the path remembered for it.
+    std::array<QString, 32> LogoFile{};
+    std::array<QString, 32> BmpPath{};
+
+    // Window-wide values restored at start-up and kept by their owners
+    bool PanelLocked = false;
+    bool PreviewIntensity = false;
+    bool PreviewMix = false;
+    bool PreviewFade = false;
+    bool SchedulerRunning = false;
+    bool ScheduleLocked = false;
+    long TransparentKey = 0;
+    long ColorKeyR = 0;
+    long ColorKeyG = 0;
+    long ColorKeyB = 0;
+    long OneBitR = 0;
+    long OneBitG = 0;
+    long OneBitB = 0;
+    long GpiType = 0;
+    long GpiMode = 0;
+    long SyncAdjust = 0;
+    long ClockAdjust = 0;
+    bool ClockSliderVisible = false;
+    bool SyncSliderVisible = false;
 };
 
 // Store count: slots that can be chosen for a model.

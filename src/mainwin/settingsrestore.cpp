@@ -1,0 +1,449 @@
+#include "settingsrestore.h"
+
+#include "setuprules.h"
+#include "slotselector.h"
+#include "unitlayout.h"
+
+#include "core/colour.h"
+#include "core/errorpanel.h"
+#include "core/mainwidgets.h"
+#include "core/numtext.h"
+#include "core/settingsstore.h"
+#include "core/sharedstate.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <exception>
+
+namespace {
+
+// A statement of the restore that could not be carried out; its target keeps
+// what it held.
+struct StatementFailed {
+    QString description;
+};
+
+constexpr int kFirstStartHeight = 5750;
+constexpr int kReplyStripHeight = 6250;
+
+} // namespace
+
+const char *const SettingsRestore::kScheduleLists[6] = {"S_Start", "S_End", "S_ON", "S_OFF", "S_Logo", "S_Days"};
+
+QString SettingsRestore::ScheduleListDefault(int which)
+{
+    return QStringLiteral("%1,").arg(which == 0 ? QStringLiteral("-1") : QStringLiteral("0")).repeated(20);
+}
+
+SettingsRestore::SettingsRestore(MainWidgets &w, SharedState &state, SettingsStore &settings, UnitLayout &layout,
+                                 SlotSelector &selector, Hooks h)
+    : hooks(std::move(h)), w_(w), state_(state), settings_(settings), layout_(layout), selector_(selector)
+{
+}
+
+void SettingsRestore::fail(const QString &description)
+{
+    throw StatementFailed{description};
+}
+
+void SettingsRestore::run(const std::function<void()> &statement)
+{
+    QString description;
+    try {
+        statement();
+        return;
+    } catch (const StatementFailed &f) {
+        description = f.description;
+    } catch (const std::exception &e) {
+        description = QString::fromLocal8Bit(e.what());
+    } catch (...) {
+        description = QStringLiteral("Unexpected failure");
+    }
+    if (reporting_)
+        w_.frameError->ShowError(description, 0, QStringLiteral("Form_SetUp"));
+}
+
+QString SettingsRestore::get(const QString &key, const QString &defaultValue)
+{
+    return settings_.get(key, defaultValue);
+}
+
+long SettingsRestore::numberOf(const QString &key, const QString &text)
+{
+    const auto v = setuprules::NumberOf(text);
+    if (!v)
+        fail(QStringLiteral("%1: the number \"%2\" is too large").arg(key, text));
+    return *v;
+}
+
+QString SettingsRestore::correctedList(int which)
+{
+    const QString key = QLatin1String(kScheduleLists[which]);
+    QString text = get(key, ScheduleListDefault(which));
+    if (text.size() < 40) {
+        text = ScheduleListDefault(which);
+        settings_.save(key, text);
+    }
+    return text;
+}
+
+QString SettingsRestore::correctedColourKey(const QString &key)
+{
+    QString text = get(key, QStringLiteral("0")).trimmed();
+    if (text == QLatin1String("0")) {
+        text = QStringLiteral("-1");
+        settings_.save(key, text);
+        if (key == QLatin1String("Transparent"))
+            settings_.save(QStringLiteral("glColor_1_Key"), text);
+    }
+    return text;
+}
+
+QString SettingsRestore::correctedOneBit(const QString &key)
+{
+    // Only the text the reader's default leaves ("0", exactly) marks a colour
+    // part never set; the colour writer keeps a part of 0 as " 0", which
+    // must come back as 0.
+    QString text = get(key, QStringLiteral("0"));
+    if (text == QLatin1String("0")) {
+        text = QStringLiteral("192");
+        settings_.save(key, text);
+    }
+    return text.trimmed();
+}
+
+void SettingsRestore::Form_SetUp()
+{
+    reporting_ = true;
+
+    run([&] {
+        state_.SDUploadMode = false;
+        state_.HDUploadMode = false;
+        w_.mnu_GPI_Setup->setEnabled(false);
+        w_.mnu_GPI_Setup->setText(QStringLiteral("GPI Setup Mode 0"));
+        colour::setBackColour(w_.btn_download, colour::Red);
+        w_.lblCopyRight->clear();
+        w_.QNDL_mode->hide();
+        w_.lblImgSize->hide();
+    });
+    // The HD layout first, whatever model is stored.
+    run([&] { layout_.SetHDUnitMode(); });
+    run([&] {
+        if (!state_.KeepSendLogoMenu)
+            w_.mnuDownloadLogotoRam->setEnabled(false);
+        w_.mnuUpLoadLogo->setEnabled(false);
+        w_.lblFirmware->setText(QStringLiteral("Firmware:") + QString(19, QLatin1Char(' ')));
+    });
+
+    restoreSchedule();
+    restorePreviewOptions();
+    restoreShowReply();
+    run([&] { layout_.ApplyStoredModel(get(QStringLiteral("TQ_Model"), QStringLiteral("5")).trimmed()); });
+    restoreDiagnostics();
+    restoreSchedulerAndLocks();
+    restoreColourKeys();
+    restoreVideoStandard();
+
+    // From here on a value that cannot be used is passed over without a word.
+    reporting_ = false;
+    restoreSlotFiles();
+    restoreBars();
+    restoreOneBitColour();
+    restoreGpiAndTrims();
+    reporting_ = true;
+}
+
+void SettingsRestore::restoreSchedule()
+{
+    run([&] {
+        for (int r = 0; r <= SharedState::tblsiz; ++r) {
+            state_.SchedStart[r] = -1;
+            state_.SchedEnd[r] = -1;
+            state_.SchedOnTime[r] = -1;
+            state_.SchedRepeat[r] = -1;
+            state_.SchedLogo[r] = -1;
+            state_.SchedDaysMask[r] = -1;
+            state_.SchedTakeOn[r] = false;
+        }
+    });
+    // The daylight-saving rules are used exactly as read.
+    run([&] { state_.DstSpringRule = get(QStringLiteral("DST_SpringDate"), QStringLiteral("3,0,8")); });
+    run([&] { state_.DstFallRule = get(QStringLiteral("DST_FallDate"), QStringLiteral("11,0,1")); });
+    for (int i = 0; i < 6; ++i) {
+        run([&] { state_.ScheduleListText[i] = correctedList(i); });
+        run([&] {
+            if (!hooks.ParseScheduleList)
+                return;
+            const QString failure = hooks.ParseScheduleList(i, state_.ScheduleListText[i]);
+            if (!failure.isEmpty())
+                fail(failure);
+        });
+    }
+}
+
+void SettingsRestore::restorePreviewOptions()
+{
+    run([&] {
+        state_.PreviewIntensity = setuprules::SwitchOn(get(QStringLiteral("ShowInt"), QStringLiteral("True")));
+        w_.mnuShowMode[0]->setChecked(state_.PreviewIntensity);
+    });
+    run([&] {
+        state_.PreviewMix = setuprules::SwitchOn(get(QStringLiteral("ShowMix"), QStringLiteral("False")));
+        w_.mnuShowMode[1]->setChecked(state_.PreviewMix);
+    });
+    run([&] {
+        state_.PreviewFade = setuprules::SwitchOn(get(QStringLiteral("ShowFade"), QStringLiteral("False")));
+        w_.mnuShowMode[2]->setChecked(state_.PreviewFade);
+    });
+}
+
+void SettingsRestore::restoreShowReply()
+{
+    run([&] {
+        QAction *showDialog = w_.mnuDiagSub[23];
+        showDialog->setCheckable(true);
+        if (setuprules::SwitchOn(get(QStringLiteral("ShowReply"), QStringLiteral("False")))) {
+            showDialog->setChecked(true);
+            if (WindowHeightTwips(w_) < kReplyStripHeight)
+                SetWindowHeightTwips(w_, kReplyStripHeight);
+        } else {
+            showDialog->setChecked(false);
+            SetWindowHeightTwips(w_, kFirstStartHeight);
+        }
+    });
+}
+
+void SettingsRestore::restoreDiagnostics()
+{
+    run([&] { w_.mnuDiag->menuAction()->setVisible(false); });
+    run([&] {
+        if (setuprules::SwitchOn(get(QStringLiteral("DiagTools"), QStringLiteral("False")))) {
+            w_.mnuDiagTools->setVisible(true);
+            w_.lblCount->show();
+            w_.lblSCount->show();
+        } else {
+            w_.mnuDiagTools->setVisible(false);
+            w_.mnuDiagTools->setChecked(false);
+            w_.mnuDiag->menuAction()->setVisible(false);
+            w_.lblCount->hide();
+            w_.lblSCount->hide();
+        }
+    });
+    run([&] {
+        w_.mnuDiagSub[20]->setVisible(false);
+        w_.mnuDiagSub[21]->setVisible(false);
+    });
+    run([&] { applyServiceSwitches(); });
+}
+
+void SettingsRestore::applyServiceSwitches()
+{
+    const QString names = get(QStringLiteral("Enables_A"), QStringLiteral("0,"));
+    const QString values = get(QStringLiteral("Enables_B"), QStringLiteral("0,"));
+    for (const auto &[name, value] : setuprules::ServiceSwitchPairs(names, values)) {
+        const bool on = value == QLatin1String("1");
+        if (name == QLatin1String("DIAG")) {
+            if (on) {
+                w_.mnuDiagSub[20]->setVisible(true);
+                w_.mnuDiagSub[21]->setVisible(true);
+            }
+            continue;
+        }
+        for (int model : {1, 3, 4, 7, 15, 31}) {
+            if (name == QString::number(model)) {
+                // Shown or hidden only: the item keeps its disabled state.
+                w_.mnuSetTQx[model]->setVisible(on);
+                break;
+            }
+        }
+    }
+}
+
+void SettingsRestore::restoreSchedulerAndLocks()
+{
+    run([&] {
+        if (setuprules::SwitchOn(get(QStringLiteral("ScheduleOn"), QStringLiteral("False")))) {
+            state_.SchedulerRunning = true;
+            if (hooks.SetScheduleTimer)
+                hooks.SetScheduleTimer(true);
+            w_.mnuScheduleOnOff->setChecked(true);
+            w_.lblRunning->show();
+        } else {
+            if (hooks.SetScheduleTimer)
+                hooks.SetScheduleTimer(false);
+            w_.mnuScheduleOnOff->setChecked(false);
+            w_.lblRunning->hide();
+        }
+    });
+    run([&] {
+        state_.ScheduleLocked = setuprules::SwitchNotFalse(get(QStringLiteral("Locked"), QStringLiteral("False")));
+        w_.mnuScheduleEdit[1]->setChecked(state_.ScheduleLocked);
+    });
+    run([&] {
+        if (!setuprules::SwitchNotFalse(get(QStringLiteral("PanelLock"), QStringLiteral("False")))) {
+            state_.PanelLocked = false;
+            w_.mnuPanelLock->setChecked(false);
+            return;
+        }
+        state_.PanelLocked = true;
+        w_.mnuPanelLock->setChecked(true);
+        const int k = state_.CurrentLogo;
+        QWidget *preview = (k >= 0 && k < int(w_.picPicture2.size())) ? w_.picPicture2[k] : nullptr;
+        for (QWidget *wd :
+             {static_cast<QWidget *>(preview), static_cast<QWidget *>(w_.txtVPOS), static_cast<QWidget *>(w_.txtHPOS),
+              static_cast<QWidget *>(w_.hscrTimeInt), static_cast<QWidget *>(w_.lblCycTime),
+              static_cast<QWidget *>(w_.lblOnTime), static_cast<QWidget *>(w_.hscrTimeOn),
+              static_cast<QWidget *>(w_.hscrIntensity), static_cast<QWidget *>(w_.hscrMix),
+              static_cast<QWidget *>(w_.hscrFade), static_cast<QWidget *>(w_.optTAKE),
+              static_cast<QWidget *>(w_.NEGATE)})
+            if (wd)
+                wd->setEnabled(false);
+    });
+    // Read so that it exists; it has no effect.
+    run([&] { get(QStringLiteral("Simulate"), QStringLiteral("False")); });
+}
+
+void SettingsRestore::restoreColourKeys()
+{
+    run([&] { state_.TransparentKey = 0; });
+    const std::pair<const char *, long *> keys[] = {{"Transparent", &state_.TransparentKey},
+                                                    {"glColor_1_Key", &state_.ColorKeyR},
+                                                    {"glColor_2_Key", &state_.ColorKeyG},
+                                                    {"glColor_3_Key", &state_.ColorKeyB}};
+    for (const auto &[name, target] : keys) {
+        run([&] {
+            const QString key = QLatin1String(name);
+            const long v = numberOf(key, correctedColourKey(key));
+            *target = qBound(0L, v, 255L);
+        });
+    }
+    run([&] {
+        w_.mnu_Transparent->setText(QStringLiteral("Color Key R,G,B = (%1,%2,%3)")
+                                        .arg(numtext::Plain(state_.ColorKeyR), numtext::Plain(state_.ColorKeyG),
+                                             numtext::Plain(state_.ColorKeyB)));
+    });
+}
+
+void SettingsRestore::restoreVideoStandard()
+{
+    run([&] {
+        for (int i = 1; i <= 15; ++i)
+            w_.optLOGO[i]->hide();
+    });
+    run([&] {
+        const QString text = get(QStringLiteral("NTSC_PAL"), QStringLiteral("0")).trimmed();
+        const auto index = setuprules::WholeInt16(text);
+        if (!index)
+            fail(QStringLiteral("NTSC_PAL: \"%1\" is not a video standard number").arg(text));
+        if (*index != 0 && *index != 1)
+            fail(QStringLiteral("NTSC_PAL: there is no video standard %1").arg(*index));
+        QRadioButton *option = w_.NTSC_PAL[*index];
+        if (option->isChecked())
+            return;
+        option->setChecked(true);
+        if (hooks.NTSC_PAL_Click)
+            hooks.NTSC_PAL_Click(*index);
+    });
+}
+
+void SettingsRestore::restoreSlotFiles()
+{
+    const int count = StoreCount(state_.UnitModel);
+    for (int n = count; n >= 1 && n < int(state_.BmpPath.size()); --n) {
+        run([&] {
+            const QString path = get(QStringLiteral("BMPpath") + numtext::Plain(n), QString());
+            state_.BmpPath[n] = path;
+            if (path.size() <= 6)
+                return;
+            state_.CurrentLogo = n;
+            if (!hooks.Read_File)
+                return;
+            // An accepted file selects its slot: under HoldCommands that moves
+            // the Logo menu check and the shown preview, nothing more.
+            if (hooks.Read_File(n, path) == 0)
+                selector_.mnuLogoSel_Click(n);
+        });
+    }
+    // The slot restored from LogoSelect must exist on this model; otherwise
+    // the first slot is made current (nothing is sent under HoldCommands).
+    run([&] {
+        if (count > 0 && (state_.CurrentLogo < 1 || state_.CurrentLogo > count))
+            selector_.mnuLogoSel_Click(1);
+    });
+}
+
+void SettingsRestore::restoreBars()
+{
+    const std::pair<const char *, QScrollBar *> bars[] = {{"Slider-INT", w_.hscrIntensity},
+                                                          {"Slider-MIX", w_.hscrMix},
+                                                          {"Slider-FADE", w_.hscrFade},
+                                                          {"TimeInt", w_.hscrTimeInt},
+                                                          {"TimeOn", w_.hscrTimeOn}};
+    for (const auto &[name, bar] : bars) {
+        run([&] {
+            const QString key = QLatin1String(name);
+            const QString text = get(key, QStringLiteral("100")).trimmed();
+            const auto v = setuprules::WholeInt16(text);
+            if (!v || *v < bar->minimum() || *v > bar->maximum())
+                fail(key); // out of the bar's range: the bar keeps its value
+            const int old = bar->value();
+            bar->setValue(*v); // the bar's change handler runs if it moved
+            if (bar->value() != old && (bar == w_.hscrTimeInt || bar == w_.hscrTimeOn) && hooks.Time_Change)
+                hooks.Time_Change();
+        });
+    }
+}
+
+void SettingsRestore::restoreOneBitColour()
+{
+    const std::pair<const char *, long *> parts[] = {
+        {"one_bit_RD", &state_.OneBitR}, {"one_bit_GR", &state_.OneBitG}, {"one_bit_BL", &state_.OneBitB}};
+    for (const auto &[name, target] : parts) {
+        run([&] {
+            const QString key = QLatin1String(name);
+            *target = numberOf(key, correctedOneBit(key));
+        });
+    }
+    run([&] {
+        w_.mnu_set_1bit_color->setText(QStringLiteral("Set 1 bit Color (R,G,B = %1,%2,%3)")
+                                           .arg(numtext::Plain(state_.OneBitR), numtext::Plain(state_.OneBitG),
+                                                numtext::Plain(state_.OneBitB)));
+    });
+}
+
+void SettingsRestore::restoreGpiAndTrims()
+{
+    run([&] { state_.GpiType = numberOf(QStringLiteral("GPI_Type"), get(QStringLiteral("GPI_Type"), QStringLiteral("0")).trimmed()); });
+    run([&] { state_.GpiMode = numberOf(QStringLiteral("GPI_Mode"), get(QStringLiteral("GPI_Mode"), QStringLiteral("0")).trimmed()); });
+    run([&] {
+        w_.mnu_GPI_Setup->setText(QStringLiteral("GPI Setup: Mode= %1: Ctrl= %2")
+                                      .arg(numtext::Plain(qint64(state_.GpiMode) + 1),
+                                           numtext::Plain(qint64(state_.GpiType) + 1)));
+    });
+    run([&] {
+        state_.SyncAdjust = numberOf(QStringLiteral("gsync_adjust"), get(QStringLiteral("gsync_adjust"), QStringLiteral("0")).trimmed());
+    });
+    run([&] {
+        state_.ClockAdjust = numberOf(QStringLiteral("gclock_adjust"), get(QStringLiteral("gclock_adjust"), QStringLiteral("0")).trimmed());
+    });
+    run([&] {
+        state_.ClockSliderVisible = false;
+        w_.MnuClockSlider->setChecked(false);
+        state_.SyncSliderVisible = false;
+        w_.MnuSyncSlider->setChecked(false);
+    });
+    run([&] {
+        if (setuprules::SwitchNotFalse(get(QStringLiteral("Option_Slider"), QStringLiteral("False")))) {
+            state_.SyncSliderVisible = true;
+            w_.MnuSyncSlider->setVisible(true);
+        } else {
+            w_.MnuSyncSlider->setVisible(false);
+        }
+    });
+}

@@ -1,0 +1,138 @@
+#include "slotselector.h"
+
+#include "setuprules.h"
+
+#include "core/errorpanel.h"
+#include "core/mainwidgets.h"
+#include "core/numtext.h"
+#include "core/settingsstore.h"
+#include "core/sharedstate.h"
+
+#include <QAction>
+#include <QFrame>
+#include <QLabel>
+#include <QRadioButton>
+#include <exception>
+
+namespace {
+
+// Sets a flag for the life of a scope and puts the old value back on every
+// way out.
+class FlagGuard
+{
+public:
+    explicit FlagGuard(bool &flag) : flag_(flag), old_(flag) { flag_ = true; }
+    ~FlagGuard() { flag_ = old_; }
+    FlagGuard(const FlagGuard &) = delete;
+    FlagGuard &operator=(const FlagGuard &) = delete;
+
+private:
+    bool &flag_;
+    bool old_;
+};
+
+template <typename Array>
+auto *control(const Array &a, int index)
+{
+    return (index >= 0 && index < int(a.size())) ? a[index] : nullptr;
+}
+
+} // namespace
+
+SlotSelector::SlotSelector(MainWidgets &w, SharedState &state, SettingsStore &settings, Hooks h)
+    : hooks(std::move(h)), w_(w), state_(state), settings_(settings)
+{
+}
+
+void SlotSelector::connectControls()
+{
+    for (int i = 1; i <= 15; ++i) {
+        QObject::connect(w_.optLOGO[i], &QRadioButton::clicked, w_.optLOGO[i], [this, i] { optLOGO_Click(i); });
+        QAction *a = w_.mnuLogoSel[i];
+        QObject::connect(a, &QAction::triggered, a, [this, a, i](bool checked) {
+            // A checkable item flips its own mark when chosen; the selector
+            // alone decides where the mark goes.
+            a->setChecked(!checked);
+            mnuLogoSel_Click(i);
+        });
+    }
+}
+
+void SlotSelector::report(const QString &what, int index)
+{
+    w_.frameError->ShowError(what + QStringLiteral(" #") + numtext::Plain(index), 0, QStringLiteral("optLOGO_Click"));
+}
+
+void SlotSelector::optLOGO_Click(int index)
+{
+    try {
+        select(index);
+    } catch (const std::exception &e) {
+        report(QString::fromLocal8Bit(e.what()), index);
+    } catch (...) {
+        report(QStringLiteral("Unexpected failure"), index);
+    }
+}
+
+void SlotSelector::select(int index)
+{
+    const int storeCount = StoreCount(state_.UnitModel);
+    if (index == 0 || index > storeCount || index == shownSlot_)
+        return;
+    if (index < 0) {
+        report(QStringLiteral("No such logo slot"), index);
+        return;
+    }
+
+    w_.lblUpLoadStatus->clear();
+
+    for (int i = 1; i <= qMin(storeCount, 15); ++i)
+        w_.mnuLogoSel[i]->setChecked(false);
+    if (QAction *item = control(w_.mnuLogoSel, index))
+        item->setChecked(true);
+
+    state_.CurrentLogo = index;
+
+    // The new slot's preview takes over the shown one's visibility.
+    QLabel *oldPic = shownSlot_ >= 1 ? control(w_.picPicture2, shownSlot_) : w_.picPicture2[0];
+    const bool wasVisible = oldPic ? !oldPic->isHidden() : shownVisible_;
+    if (QLabel *newPic = control(w_.picPicture2, index))
+        newPic->setVisible(wasVisible);
+    if (oldPic)
+        oldPic->hide();
+    shownVisible_ = wasVisible;
+    shownSlot_ = index;
+
+    if (!state_.HoldCommands) {
+        if (!state_.UpdatingFromUnit && hooks.CmdTree) {
+            QByteArray parameter = setuprules::LogoSelectParameter(index);
+            hooks.CmdTree(kLogoSelectSelector, parameter);
+        }
+        settings_.save(QStringLiteral("LogoSelect"), numtext::BlankSigned(index));
+        const QString file = index < int(state_.LogoFile.size()) ? state_.LogoFile[index] : QString();
+        if (!file.isEmpty() && hooks.Read_File) {
+            // Nothing the reader causes is sent.
+            FlagGuard hold(state_.HoldCommands);
+            hooks.Read_File(index, file);
+        }
+    }
+
+    const int page = setuprules::SlotPage(index);
+    for (int i = 1; i <= 15; ++i) {
+        if (setuprules::SlotPage(i) == page && i <= storeCount) {
+            w_.optLOGO[i]->show();
+            w_.lblLogoName[i]->show();
+        } else {
+            w_.optLOGO[i]->hide();
+            w_.Shape1[i]->hide();
+            w_.lblLogoName[i]->hide();
+        }
+    }
+}
+
+void SlotSelector::mnuLogoSel_Click(int index)
+{
+    if (QRadioButton *b = control(w_.optLOGO, index); b && index >= 1)
+        b->setChecked(true);
+    optLOGO_Click(index);
+}

@@ -65,7 +65,6 @@ struct SharedState {
     std::array<QString, 32> BmpPath{};
 
     // Window-wide values restored at start-up and kept by their owners
-    bool PanelLocked = false;
     bool PreviewIntensity = false;
     bool PreviewMix = false;
     bool PreviewFade = false;

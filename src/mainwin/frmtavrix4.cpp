@@ -2,6 +2,9 @@
 
 #include "instanceguard.h"
 #include "keyerpanel.h"
+#include "settingsrestore.h"
+#include "slotselector.h"
+#include "unitlayout.h"
 #include "startuprules.h"
 
 #include "core/dialogs.h"
@@ -52,6 +55,20 @@ frmTavrix4::frmTavrix4(Env env, QWidget *parent)
 
     keyer_ = std::make_unique<KeyerPanel>(state_, w, settings_);
     keyer_->ShowLogoPreview = [this] { ShowLogoPreview(); };
+    keyer_->CmdTree = [this](int sel, QByteArray &p) { CmdTree(sel, p); };
+
+    layout_ = std::make_unique<UnitLayout>(w, state_);
+    SlotSelector::Hooks slotHooks;
+    slotHooks.CmdTree = [this](int sel, QByteArray &p) { CmdTree(sel, p); };
+    slotHooks.Read_File = [this](int slot, const QString &path) { return Read_File(slot, path); };
+    selector_ = std::make_unique<SlotSelector>(w, state_, settings_, slotHooks);
+    selector_->connectControls();
+    SettingsRestore::Hooks restoreHooks;
+    // The video-standard option and the time bars run their own handlers
+    // when the restore sets them.
+    restoreHooks.Read_File = slotHooks.Read_File;
+    restoreHooks.SetScheduleTimer = [this](bool on) { on ? tmrSchedule->start() : tmrSchedule->stop(); };
+    restore_ = std::make_unique<SettingsRestore>(w, state_, settings_, *layout_, *selector_, restoreHooks);
 
     // Moving the mouse over the window or the two frames ends a drag cursor.
     for (QWidget *wd : {static_cast<QWidget *>(w.client), static_cast<QWidget *>(w.LOGO_FRAME),
@@ -191,7 +208,23 @@ void frmTavrix4::OpenStoredPort()
 
 void frmTavrix4::SetSerialTimeouts() {}
 
-void frmTavrix4::Form_SetUp() {}
+void frmTavrix4::Form_SetUp()
+{
+    restore_->Form_SetUp();
+}
+
+void frmTavrix4::CmdTree(int selector, QByteArray &parameter)
+{
+    Q_UNUSED(selector);
+    Q_UNUSED(parameter);
+}
+
+int frmTavrix4::Read_File(int slot, const QString &path)
+{
+    Q_UNUSED(slot);
+    Q_UNUSED(path);
+    return -1;
+}
 
 void frmTavrix4::ShowLogoPreview() {}
 

@@ -16,6 +16,9 @@ class Dialogs;
 class IPort;
 class InstanceGuard;
 class KeyerPanel;
+class UnitLayout;
+class SlotSelector;
+class SettingsRestore;
 
 class frmTavrix4 : public QMainWindow
 {
@@ -55,6 +58,13 @@ public:
     QTimer *tmr_abort = nullptr;
 
     KeyerPanel &keyerPanel() { return *keyer_; }
+    UnitLayout &unitLayout() { return *layout_; }
+    SlotSelector &slotSelector() { return *selector_; }
+
+    // The command builder; sends nothing until the link exists.
+    void CmdTree(int selector, QByteArray &parameter);
+    // The bitmap reader of a slot: 0 accepted, otherwise refused.
+    int Read_File(int slot, const QString &path);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -79,5 +89,8 @@ private:
     Dialogs *dialogs_ = nullptr;
     std::unique_ptr<InstanceGuard> instance_;
     std::unique_ptr<KeyerPanel> keyer_;
+    std::unique_ptr<UnitLayout> layout_;
+    std::unique_ptr<SlotSelector> selector_;
+    std::unique_ptr<SettingsRestore> restore_;
     bool unloaded_ = false;
 };

@@ -137,7 +137,10 @@ void TestStartup::firstStart()
     QCOMPARE(f.state.CurrentLogo, 1);
     QCOMPARE(f.state.CommPortNo, 0);
     const QByteArray text = f.file();
-    for (const char *line : {"\nLogoSelect=1\n", "\nComPort=\n", "\nFileSelect1=\n", "\nFileSelect8=\n"})
+    QCOMPARE(f.state.UnitModel, 5);
+    QVERIFY(f.state.HDUnit);
+    for (const char *line : {"\nLogoSelect=1\n", "\nComPort=\n", "\nFileSelect1=\n", "\nFileSelect8=\n",
+                             "\nTQ_Model=5\n", "\nS_Start=-1,-1,"})
         QVERIFY2(text.contains(line), line);
     for (QAction *a : win->w.mnuRecentFile)
         QVERIFY(!a->isVisible());

@@ -17,7 +17,7 @@ void PutU32(QByteArray &b, int at, uint32_t v)
         b[at + i] = char((v >> (8 * i)) & 0xFF);
 }
 
-QByteArray WriteBmp(const BmpSpec &s, const QList<uint32_t> &values)
+QByteArray WriteBmp(const BmpLayout &s, const QList<uint32_t> &values)
 {
     const int entrySize = s.headerSize == 12 ? 3 : 4;
     const int paletteBytes = int(s.palette.size()) * entrySize;

@@ -13,7 +13,7 @@ struct Colour {
     int r = 0, g = 0, b = 0;
 };
 
-struct BmpSpec {
+struct BmpLayout {
     int width = 0;
     int height = 0;
     int bits = 24;
@@ -27,7 +27,7 @@ struct BmpSpec {
 };
 
 // values: width * height values, top row first.
-QByteArray WriteBmp(const BmpSpec &spec, const QList<uint32_t> &values);
+QByteArray WriteBmp(const BmpLayout &layout, const QList<uint32_t> &values);
 
 // Little-endian patching of a written file.
 void PutU16(QByteArray &b, int at, uint16_t v);

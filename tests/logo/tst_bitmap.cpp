@@ -95,7 +95,7 @@ void TestBitmap::readsEveryLayout()
 
     // An odd width so that every depth has row padding, and some bits after the
     // last pixel of a row.
-    BmpSpec s;
+    BmpLayout s;
     s.width = 13;
     s.height = 5;
     s.bits = bits;
@@ -147,7 +147,7 @@ void TestBitmap::shortPalette()
     QFETCH(uint32_t, coloursUsed);
     QFETCH(int, expectedEntries);
 
-    BmpSpec s;
+    BmpLayout s;
     s.width = 6;
     s.height = 2;
     s.bits = bits;
@@ -176,7 +176,7 @@ void TestBitmap::pixelDataFromFileOffset()
 {
     // 24 bytes of something else between the palette and the pixels: the
     // reader follows the file header's offset.
-    BmpSpec s;
+    BmpLayout s;
     s.width = 4;
     s.height = 2;
     s.bits = 8;
@@ -195,7 +195,7 @@ void TestBitmap::pixelDataFromFileOffset()
 
 void TestBitmap::lastRowWithoutPadding()
 {
-    BmpSpec s;
+    BmpLayout s;
     s.width = 3;
     s.height = 2;
     s.bits = 24;
@@ -211,7 +211,7 @@ void TestBitmap::refuses_data()
     QTest::addColumn<int>("error");
     QTest::addColumn<bool>("headerRead");
 
-    BmpSpec s;
+    BmpLayout s;
     s.width = 4;
     s.height = 4;
     s.bits = 8;

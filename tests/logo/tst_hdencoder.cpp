@@ -75,16 +75,16 @@ QList<int> expectedWords(const Source &s, const KeySettings &k)
 
 logo::Picture parse(const Source &s, int headerSize = 40, bool topDown = false)
 {
-    BmpSpec spec;
-    spec.width = s.w;
-    spec.height = s.h;
-    spec.bits = s.bits;
-    spec.palette = s.palette;
-    spec.headerSize = headerSize;
-    spec.topDown = topDown;
+    BmpLayout layout;
+    layout.width = s.w;
+    layout.height = s.h;
+    layout.bits = s.bits;
+    layout.palette = s.palette;
+    layout.headerSize = headerSize;
+    layout.topDown = topDown;
     if (!s.palette.isEmpty() && s.palette.size() < (1 << s.bits))
-        spec.coloursUsed = uint32_t(s.palette.size());
-    const logo::BitmapResult r = logo::ParseBitmap(WriteBmp(spec, s.values));
+        layout.coloursUsed = uint32_t(s.palette.size());
+    const logo::BitmapResult r = logo::ParseBitmap(WriteBmp(layout, s.values));
     if (!r.ok())
         qFatal("fixture did not parse: %s", qPrintable(r.reason));
     return r.picture;

@@ -27,7 +27,7 @@ private:
 
 void BenchLogo::initTestCase()
 {
-    BmpSpec s;
+    BmpLayout s;
     s.width = 512;
     s.height = 512;
     s.bits = 24;

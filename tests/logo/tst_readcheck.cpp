@@ -34,7 +34,7 @@ QString hdSidesMessage(qint64 n, int w, int h)
 
 QByteArray picture(int w, int h, int bits, bool topDown = false, uint32_t seed = 1)
 {
-    BmpSpec s;
+    BmpLayout s;
     s.width = w;
     s.height = h;
     s.bits = bits;

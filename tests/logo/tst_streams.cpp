@@ -147,7 +147,7 @@ void TestStreams::hdStream()
 void TestStreams::hdStreamOfEncodedPicture()
 {
     // 2x2, bottom row white and black, key black: words 220*256+128, 0, 1, 1.
-    BmpSpec s;
+    BmpLayout s;
     s.width = 2;
     s.height = 2;
     s.bits = 24;

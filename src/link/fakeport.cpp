@@ -1,5 +1,7 @@
 #include "fakeport.h"
 
+#include <stdexcept>
+
 QByteArray FakePort::sent(int comNumber) const
 {
     QByteArray all;
@@ -31,6 +33,8 @@ void FakePort::fail(const QString &description)
 
 bool FakePort::open(int comNumber)
 {
+    if (throwOnOpen)
+        throw std::runtime_error("port layer failure");
     close();
     number_ = comNumber;
     ++opens;

@@ -23,6 +23,8 @@ public:
     // close moves them to the wire (drainPerWait bytes per wait).
     bool pacedOutput = false;
     qint64 drainPerWait = 960;
+    // When set, open() throws (a port layer that fails in an unforeseen way).
+    bool throwOnOpen = false;
 
     // --- what happened ---
     // Bytes that reached the wire, with the port they went out on.

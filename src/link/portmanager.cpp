@@ -284,6 +284,8 @@ void PortManager::PortFailed(const QString &description)
     }
     st.LinkReady = false;
     setBox(colour::Red);
+    if (ctx_.transport)
+        ctx_.transport->DropPartialReply();
     if (!failureShown_) {
         failureShown_ = true;
         ctx_.ShowError(description, 0, QStringLiteral("MSComm1_OnComm"));

@@ -154,6 +154,14 @@ void Transport::UploadWatchTick()
     framer_.tick();
 }
 
+void Transport::DropPartialReply()
+{
+    if (ctx_.state.SDUploadMode || ctx_.state.HDUploadMode)
+        return; // an upload waits for the port to come back, or for its stall watch
+    framer_.reset();
+    ctx_.state.ReplyQuietTicks = 0;
+}
+
 void Transport::receiveFailed(const QString &description, const QString &mark)
 {
     SharedState &st = ctx_.state;

@@ -29,6 +29,8 @@ public:
     void RecvData();
     // The heartbeat's upload stall watch (once per tick).
     void UploadWatchTick();
+    // The port failed: a reply cut off with it is not handed on.
+    void DropPartialReply();
 
     const ReplyFramer &framer() const { return framer_; }
     // The send counter as shown (0 to 9999).

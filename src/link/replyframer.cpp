@@ -101,6 +101,10 @@ void ReplyFramer::feed(const QByteArray &bytes)
                 }
                 if (len > kSdBlockCap)
                     s_.ReplyQuietTicks = 0;
+            } else if (length_ > kSdBlockCap) {
+                // The HD unit's block is bounded the same way, so that a
+                // flood cannot grow the buffer without end.
+                s_.ReplyQuietTicks = 0;
             } else if (s_.ReplyQuietTicks < kUploadQuiet) {
                 s_.ReplyQuietTicks = kUploadQuiet;
             }

@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 
@@ -14,6 +15,11 @@ namespace {
 
 struct CheckingSink : RxSink {
     SharedState *st = nullptr;
+    qsizetype largestRead = 0;
+    qsizetype bound() const
+    {
+        return ReplyFramer::kTrimAt + ReplyFramer::kSdBlockCap + largestRead + ReplyFramer::kHdHeader + 1;
+    }
     void line(const QByteArray &l) override
     {
         if (l.isEmpty() || l.size() > ReplyFramer::kKeepLast)
@@ -24,7 +30,9 @@ struct CheckingSink : RxSink {
     }
     void hdChunk(const QByteArray &c) override
     {
-        if (c.isEmpty() || c.size() > ReplyFramer::kHdChunk)
+        // The first chunk after a request also carries what was still being
+        // collected (a reply, an SD block); every chunk stays bounded.
+        if (c.isEmpty() || c.size() > bound())
             std::abort();
     }
     void sdBlock(const QByteArray &b) override
@@ -69,6 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             const int repeat = (op >> 3) & 0x1f;
             if (repeat > 16)
                 bytes = bytes.repeated(repeat * 64);
+            sink.largestRead = std::max(sink.largestRead, bytes.size());
             fr.waitDisplay();
             fr.feed(bytes);
             fr.complete();
@@ -105,7 +114,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             break;
         }
         // Bounded memory whatever came in.
-        if (fr.buffer().size() > ReplyFramer::kTrimAt + 64 * 1024 * 32)
+        if (fr.buffer().size() > sink.bound())
             std::abort();
         if (st.HDUploadMode && st.UploadRxCount > ReplyFramer::kHdHeader
             && fr.buffer().size() >= ReplyFramer::kHdChunk)

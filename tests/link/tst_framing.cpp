@@ -115,6 +115,10 @@ void TestFraming::table_data()
         << true << false << true << 0 << QList<Step>{B(QByteArray(2052, 'U')), T(19), Mark(), T(1)}
         << QStringList{"|", "sd:2052", "sdEnded", "purge"};
 
+    QTest::newRow("SD upload from the HD unit beyond 5000 is taken at once")
+        << true << false << true << 0 << QList<Step>{B(QByteArray(5001, 'U')), Mark()}
+        << QStringList{"sd:5001", "sdEnded", "purge", "|"};
+
     QByteArray header = hdData(32);
     header[4] = '\xff'; // not an end among the first 32 bytes
     QTest::newRow("HD stream in 128-character chunks ending at 255")

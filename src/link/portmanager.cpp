@@ -87,6 +87,12 @@ void PortManager::enableComInit()
         comInit_.start();
 }
 
+void PortManager::disableComInit()
+{
+    comInitEnabled_ = false;
+    comInit_.stop();
+}
+
 void PortManager::StartCom()
 {
     SharedState &st = ctx_.state;
@@ -130,6 +136,7 @@ void PortManager::StartCom()
     if (!port.isOpen()) {
         st.LinkReady = false;
         setBox(colour::Red);
+        disableComInit(); // a count left running must not declare a closed port ready
     } else {
         setBox(colour::Cyan);
         enableComInit();
@@ -139,7 +146,7 @@ void PortManager::StartCom()
 void PortManager::tmrComInit_Timer()
 {
     SharedState &st = ctx_.state;
-    if (st.SuspendTraffic)
+    if (!comInitEnabled_ || st.SuspendTraffic)
         return;
     if (!comInitArmed_) {
         comInitArmed_ = true;
@@ -153,8 +160,7 @@ void PortManager::tmrComInit_Timer()
     st.LinkReady = true;
     st.CmdBusy = false;
     failureShown_ = false;
-    comInitEnabled_ = false;
-    comInit_.stop();
+    disableComInit();
 }
 
 void PortManager::DetermineValidPorts()
@@ -284,6 +290,7 @@ void PortManager::PortFailed(const QString &description)
     }
     st.LinkReady = false;
     setBox(colour::Red);
+    disableComInit();
     if (ctx_.transport)
         ctx_.transport->DropPartialReply();
     if (!failureShown_) {

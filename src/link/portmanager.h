@@ -58,6 +58,7 @@ public:
 
 private:
     void enableComInit();
+    void disableComInit();
     void clearChecks();
     void setBox(quint32 colourCode);
 

@@ -17,6 +17,7 @@ private slots:
     void linkReadyTickCounts();
     void reopenDoesNotRestartTheCount();
     void suspendTrafficHoldsTheCount();
+    void closedPortNeverBecomesReady();
     void lastPortError_data();
     void lastPortError();
     void otherOpenErrorsStillEndRed();
@@ -145,6 +146,24 @@ void TestPortManager::suspendTrafficHoldsTheCount()
     for (int t = 1; t <= 21; ++t)
         f.ports.tmrComInit_Timer();
     QVERIFY(f.state.LinkReady);
+}
+
+void TestPortManager::closedPortNeverBecomesReady()
+{
+    LinkFixture f;
+    f.port.present << 1;
+    f.state.CommPortNo = 1;
+    f.ports.StartCom();
+    for (int t = 1; t <= 10; ++t)
+        f.ports.tmrComInit_Timer();
+    f.port.fail("unplugged"); // before the settle time is over
+    for (int t = 1; t <= 30; ++t)
+        f.ports.tmrComInit_Timer();
+    QVERIFY(!f.state.LinkReady);
+    QVERIFY(!f.ports.comInitEnabled());
+    f.port.present.clear();
+    f.ports.StartCom(); // a failed open stops it too
+    QVERIFY(!f.ports.comInitEnabled());
 }
 
 void TestPortManager::lastPortError_data()

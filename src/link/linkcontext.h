@@ -32,11 +32,11 @@ struct LinkContext {
     Heartbeat *heartbeat = nullptr;   // tmr_Delay_Timer
 
     // Hooks into the other subsystems.
-    std::function<void(const QByteArray &line)> ProcessData;
-    std::function<void(const QByteArray &chunk)> QNDL_Upload_do;
-    std::function<void(const QByteArray &block)> Save_Picture;
-    std::function<void(const QByteArray &text)> TerminalEcho;
-    std::function<void()> ShowLogoPreview;
+    std::function<void(const QByteArray &line)> ProcessData{};
+    std::function<void(const QByteArray &chunk)> QNDL_Upload_do{};
+    std::function<void(const QByteArray &block)> Save_Picture{};
+    std::function<void(const QByteArray &text)> TerminalEcho{};
+    std::function<void()> ShowLogoPreview{};
 
     void ShowError(const QString &msg, long code, const QString &title);
 };

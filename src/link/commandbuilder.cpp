@@ -1,0 +1,161 @@
+#include "commandbuilder.h"
+
+#include "commandtext.h"
+#include "linkcontext.h"
+#include "transport.h"
+
+#include "core/colour.h"
+#include "core/mainwidgets.h"
+#include "core/numtext.h"
+#include "core/settingsstore.h"
+#include "core/sharedstate.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollBar>
+
+#include <exception>
+
+CommandBuilder::CommandBuilder(LinkContext &ctx) : ctx_(ctx)
+{
+    ctx_.commands = this;
+}
+
+CommandBuilder::~CommandBuilder()
+{
+    if (ctx_.commands == this)
+        ctx_.commands = nullptr;
+}
+
+template <typename F>
+void CommandBuilder::guarded(F &&fn)
+{
+    try {
+        fn();
+    } catch (...) {
+        QString text = QStringLiteral("Unknown error");
+        try {
+            throw;
+        } catch (const std::exception &e) {
+            text = QString::fromLocal8Bit(e.what());
+        } catch (...) {
+        }
+        ctx_.state.HoldCommands = false;
+        ctx_.ShowError(text, 0, QStringLiteral("CmdTree"));
+    }
+}
+
+void CommandBuilder::send(const QByteArray &text)
+{
+    guarded([&] {
+        if (ctx_.transport)
+            ctx_.transport->SendCom(text);
+    });
+}
+
+void CommandBuilder::CmdTree(int selector, QByteArray &parameter)
+{
+    SharedState &st = ctx_.state;
+    MainWidgets &w = ctx_.w;
+    if (st.HoldCommands || st.SuspendTraffic)
+        return;
+    if (st.CmdBusy)
+        return;
+
+    st.CmdBusy = true;
+    struct Release {
+        SharedState &s;
+        ~Release() { s.CmdBusy = false; }
+    } release{st};
+
+    if (w.lblUpLoadStatus)
+        w.lblUpLoadStatus->clear();
+
+    if (selector == 12)
+        parameter = commandtext::nodeIdParameter(parameter);
+
+    commandtext::Bars bars;
+    if (w.hscrFade)
+        bars.fade = w.hscrFade->value();
+    if (w.hscrMix)
+        bars.mix = w.hscrMix->value();
+    if (w.hscrIntensity)
+        bars.intensity = w.hscrIntensity->value();
+    const std::optional<QByteArray> text = commandtext::build(selector, parameter, bars, st.UnitModel);
+
+    // Values the unit itself reported are shown and saved, not sent back.
+    const bool fromUnit = st.UpdatingFromUnit && selector >= 3 && selector <= 7;
+
+    switch (selector) {
+    case 0:
+        colour::setBackColour(w.optTAKE, colour::backColour(w.optTAKE) == colour::Green ? colour::ButtonFace
+                                                                                      : colour::Green);
+        break;
+    case 17:
+        st.ResetPortBeforeSend = true;
+        break;
+    case 22:
+    case 26:
+        st.CopyrightTicks = 200;
+        st.ResetPortBeforeSend = true;
+        break;
+    default:
+        break;
+    }
+
+    if (text && !fromUnit)
+        send(*text);
+
+    switch (selector) {
+    case 1:
+        colour::setBackColour(w.optTAKE, colour::ButtonFace);
+        break;
+    case 2:
+        colour::setBackColour(w.optTAKE, colour::Green);
+        break;
+    case 3:
+    case 4:
+    case 5:
+        saveLevels(selector);
+        break;
+    default:
+        break;
+    }
+}
+
+void CommandBuilder::saveLevels(int selector)
+{
+    MainWidgets &w = ctx_.w;
+    SettingsStore &settings = ctx_.settings;
+    switch (selector) {
+    case 3:
+        if (!w.hscrFade)
+            return;
+        if (w.lblFade)
+            w.lblFade->setText(numtext::FadeLabel(w.hscrFade->value()));
+        settings.save(QStringLiteral("Slider-FADE"), numtext::Plain(w.hscrFade->value()));
+        break;
+    case 4:
+        if (!w.hscrMix || !w.lblRatio)
+            return;
+        w.lblRatio->setText(numtext::Plain(w.hscrMix->value()));
+        guarded([&] {
+            if (ctx_.ShowLogoPreview)
+                ctx_.ShowLogoPreview();
+        });
+        settings.save(QStringLiteral("Slider-MIX"), w.lblRatio->text());
+        break;
+    case 5:
+        if (!w.hscrIntensity || !w.lblIntensity)
+            return;
+        w.lblIntensity->setText(numtext::Plain(w.hscrIntensity->value()));
+        guarded([&] {
+            if (ctx_.ShowLogoPreview)
+                ctx_.ShowLogoPreview();
+        });
+        settings.save(QStringLiteral("Slider-INT"), w.lblIntensity->text());
+        break;
+    default:
+        break;
+    }
+}

@@ -1,0 +1,80 @@
+#pragma once
+// An in-memory port for tests: records what goes out, feeds what comes in,
+// and can be told which ports exist, which are held, and when to fail.
+#include "iport.h"
+
+#include <QList>
+#include <QMap>
+#include <QPair>
+#include <QStringList>
+
+class FakePort : public IPort
+{
+    Q_OBJECT
+public:
+    using IPort::IPort;
+
+    // --- set-up ---
+    // Ports that can be opened; any other number gives NoDevice.
+    QList<int> present;
+    // Ports that exist but are held elsewhere (InUse) or fail otherwise.
+    QMap<int, OpenError> openErrors;
+    // When true, written bytes stay queued until waitForBytesWritten or
+    // close moves them to the wire (drainPerWait bytes per wait).
+    bool pacedOutput = false;
+    qint64 drainPerWait = 960;
+    // When set, open() throws (a port layer that fails in an unforeseen way).
+    bool throwOnOpen = false;
+
+    // --- what happened ---
+    // Bytes that reached the wire, with the port they went out on.
+    QList<QPair<int, QByteArray>> wire;
+    // Every operation in order: "open 3", "open 3 failed", "close 3",
+    // "write 3 <n>", "purgeInput", "purgeAll", "threshold 11", "dtr 1", "rts 0".
+    QStringList log;
+    int opens = 0;
+
+    // All bytes that went out on one port (or on any, with 0).
+    QByteArray sent(int comNumber = 0) const;
+    void clearRecord() { wire.clear(); log.clear(); opens = 0; }
+
+    // --- driving ---
+    // Bytes arriving from the unit; the receive notification fires when the
+    // threshold is reached (as the real port does).
+    void feed(const QByteArray &bytes);
+    // The device fails: the port closes and portFailed is emitted.
+    void fail(const QString &description);
+
+    // --- IPort ---
+    bool open(int comNumber) override;
+    OpenError lastOpenError() const override { return openError_; }
+    QString lastErrorText() const override { return errorText_; }
+    void close() override;
+    bool isOpen() const override { return open_; }
+    int portNumber() const override { return number_; }
+    void setDtr(bool on) override;
+    void setRts(bool on) override;
+    bool dtr() const override { return dtr_; }
+    qint64 write(const QByteArray &data) override;
+    qint64 bytesToWrite() const override { return pending_.size(); }
+    bool waitForBytesWritten(int msecs) override;
+    qint64 bytesAvailable() const override { return rx_.size(); }
+    QByteArray readAll() override;
+    void setReceiveThreshold(int bytes) override;
+    void purgeInput() override;
+    void purgeAll() override;
+    int receiveThresholdValue() const { return threshold_; }
+    QByteArray pendingOutput() const { return pending_; }
+
+private:
+    void toWire(qint64 n);
+
+    bool open_ = false;
+    bool dtr_ = false;
+    int number_ = 0;
+    int threshold_ = 0;
+    OpenError openError_ = OpenError::None;
+    QString errorText_;
+    QByteArray rx_;
+    QByteArray pending_;
+};

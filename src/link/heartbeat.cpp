@@ -1,0 +1,223 @@
+#include "heartbeat.h"
+
+#include "commandbuilder.h"
+#include "iport.h"
+#include "linkcontext.h"
+#include "portmanager.h"
+#include "transport.h"
+
+#include "core/clock.h"
+#include "core/colour.h"
+#include "core/errorpanel.h"
+#include "core/mainwidgets.h"
+#include "core/sharedstate.h"
+
+#include <QAction>
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QLabel>
+#include <QLineEdit>
+
+#include <exception>
+
+Heartbeat::Heartbeat(LinkContext &ctx, QObject *parent) : QObject(parent), ctx_(ctx)
+{
+    ctx_.heartbeat = this;
+    timer_.setInterval(kIntervalMs);
+    timer_.setTimerType(Qt::PreciseTimer);
+    connect(&timer_, &QTimer::timeout, this, &Heartbeat::tmr_Delay_Timer);
+}
+
+Heartbeat::~Heartbeat()
+{
+    if (ctx_.heartbeat == this)
+        ctx_.heartbeat = nullptr;
+}
+
+void Heartbeat::start()
+{
+    timer_.start();
+}
+
+void Heartbeat::stop()
+{
+    timer_.stop();
+}
+
+template <typename F>
+void Heartbeat::duty(F &&fn)
+{
+    try {
+        fn();
+    } catch (...) {
+        QString text = QStringLiteral("Unknown error");
+        try {
+            throw;
+        } catch (const std::exception &e) {
+            text = QString::fromLocal8Bit(e.what());
+        } catch (...) {
+        }
+        ctx_.ShowError(text, 0, QStringLiteral("Tmr_Delay_Timer"));
+    }
+}
+
+QString Heartbeat::ClockText(int h, int m, int s)
+{
+    return QStringLiteral("%1:%2:%3")
+        .arg(h)
+        .arg(m, 2, 10, QLatin1Char('0'))
+        .arg(s, 2, 10, QLatin1Char('0'));
+}
+
+void Heartbeat::tmr_Delay_Timer()
+{
+    SharedState &st = ctx_.state;
+    MainWidgets &w = ctx_.w;
+
+    duty([&] {
+        if (st.DelayTicks > 0)
+            --st.DelayTicks;
+    });
+    duty([&] {
+        if (st.ReplyQuietTicks > 0) {
+            --st.ReplyQuietTicks;
+            if (ctx_.transport)
+                ctx_.transport->RecvData();
+        }
+    });
+    duty([&] {
+        if (ctx_.transport)
+            ctx_.transport->UploadWatchTick();
+    });
+    duty([&] {
+        if (st.DragThrottleTicks > 0)
+            --st.DragThrottleTicks;
+    });
+    duty([&] {
+        if (st.LinkReady)
+            return;
+        if (reopenCount_ > 1) {
+            --reopenCount_;
+        } else if (reopenCount_ == 1) {
+            reopenCount_ = 0;
+            if (ctx_.ports)
+                ctx_.ports->StartCom();
+        } else if (reopenCount_ == 0) {
+            reopenCount_ = kReopenEvery;
+        } else {
+            reopenCount_ = 0;
+        }
+    });
+    duty([&] { silenceWatch(); });
+    duty([&] {
+        if (clockCount_ > 0) {
+            --clockCount_;
+            return;
+        }
+        const QTime t = ctx_.clock.now().time();
+        if (w.lblCurrentTime)
+            w.lblCurrentTime->setText(ClockText(t.hour(), t.minute(), t.second()));
+        clockCount_ = 5;
+    });
+    duty([&] {
+        if (st.CopyrightTicks > 0) {
+            --st.CopyrightTicks;
+        } else if (st.CopyrightTicks == 0) {
+            st.CopyrightTicks = -1;
+            if (w.lblCopyRight)
+                w.lblCopyRight->clear();
+        }
+    });
+    duty([&] {
+        if (w.frameError)
+            w.frameError->tick();
+    });
+    duty([&] { poll(); });
+}
+
+void Heartbeat::silenceWatch()
+{
+    SharedState &st = ctx_.state;
+    MainWidgets &w = ctx_.w;
+    // The unit is quiet while it takes a logo or sends one back: the watch
+    // neither resets nor closes the port while a transfer holds the line.
+    if (st.SuspendTraffic || st.SDUploadMode || st.HDUploadMode)
+        return;
+    const long idle = ++st.LinkIdleTicks;
+    if (idle == 800) {
+        colour::setBackColour(w.txtCom, colour::Cyan);
+        if (w.mnuDownloadLogotoRam && !st.KeepSendLogoMenu)
+            w.mnuDownloadLogotoRam->setEnabled(false);
+        if (w.mnuUpLoadLogo)
+            w.mnuUpLoadLogo->setEnabled(false);
+    } else if (idle == 1200) {
+        ctx_.port.close();
+        colour::setBackColour(w.txtCom, colour::Red);
+        st.LinkIdleTicks = 601;
+    } else if (idle > 600 && idle % 200 == 100) {
+        if (ctx_.commands)
+            ctx_.commands->CmdTree(17);
+        st.ResetPortBeforeSend = true;
+    }
+}
+
+void Heartbeat::poll()
+{
+    SharedState &st = ctx_.state;
+    if (st.SDUploadMode || st.HDUploadMode || st.SuspendTraffic || !st.LinkReady)
+        return;
+    if (pollCount_ < kPollEvery) {
+        ++pollCount_;
+    } else {
+        pollCount_ = 0;
+        ++pollPhase_;
+        QByteArray blanks(4, ' ');
+        switch (pollPhase_) {
+        case 1:
+            if (ctx_.commands)
+                ctx_.commands->CmdTree(22, blanks);
+            break;
+        case 2:
+            if (ctx_.commands)
+                ctx_.commands->CmdTree(17, blanks);
+            break;
+        case 3:
+            if (ctx_.commands)
+                ctx_.commands->CmdTree(26, blanks);
+            break;
+        default:
+            pollPhase_ = 0;
+            break;
+        }
+    }
+    if (st.ComRescanRequest) {
+        st.ComRescanRequest = false;
+        if (ctx_.ports)
+            ctx_.ports->DetermineValidPorts();
+    }
+}
+
+bool Heartbeat::WaitDelayTicks(long ticks, const std::function<bool()> &cancel)
+{
+    SharedState &st = ctx_.state;
+    st.DelayTicks = ticks;
+    // Far longer than the wait itself: only a heartbeat that does not run
+    // (a wait started inside a tick, a stopped timer) reaches it.
+    QDeadlineTimer limit(qint64(ticks) * kIntervalMs * 4 + 2000);
+    while (st.DelayTicks > 0) {
+        if (cancel && cancel())
+            return false;
+        if (pump_) {
+            pump_();
+        } else {
+            QEventLoop loop;
+            QTimer::singleShot(5, &loop, &QEventLoop::quit);
+            loop.exec();
+        }
+        if (st.DelayTicks > 0 && limit.hasExpired()) {
+            st.DelayTicks = 0;
+            return false;
+        }
+    }
+    return true;
+}

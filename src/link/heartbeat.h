@@ -1,0 +1,60 @@
+#pragma once
+// The 25 ms heartbeat: counts down the waits and display times, completes
+// replies, reopens the port while the link is down, watches for silence from
+// the unit, polls it, runs a requested port search and keeps the clock label.
+#include <QObject>
+#include <QString>
+#include <QTimer>
+#include <functional>
+
+struct LinkContext;
+
+class Heartbeat : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr int kIntervalMs = 25;
+    static constexpr long kReopenEvery = 40;   // StartCom every 41st tick while down
+    static constexpr long kPollEvery = 50;     // one poll every 51 ticks
+
+    explicit Heartbeat(LinkContext &ctx, QObject *parent = nullptr);
+    ~Heartbeat() override;
+
+    // The 25 ms timer; tests call tmr_Delay_Timer() themselves instead.
+    void start();
+    void stop();
+    bool running() const { return timer_.isActive(); }
+
+    // One tick: every duty in order. A duty that fails is reported in the
+    // error panel and the duties after it still run.
+    void tmr_Delay_Timer();
+
+    // Sets DelayTicks and pumps events until the heartbeat has counted it
+    // down to 0. Returns false when cancel() asked to stop or when the
+    // heartbeat does not run (no tick for far longer than the wait).
+    bool WaitDelayTicks(long ticks, const std::function<bool()> &cancel = {});
+    // What one round of waiting does; by default it lets the event loop run
+    // for a few milliseconds. Tests set it to call tmr_Delay_Timer().
+    void setPump(std::function<void()> pump) { pump_ = std::move(pump); }
+
+    // "H:MM:SS" (no leading zero for the hour).
+    static QString ClockText(int h, int m, int s);
+
+    long reopenCount() const { return reopenCount_; }
+    long pollCount() const { return pollCount_; }
+    long pollPhase() const { return pollPhase_; }
+
+private:
+    template <typename F>
+    void duty(F &&fn);
+    void silenceWatch();
+    void poll();
+
+    LinkContext &ctx_;
+    QTimer timer_;
+    std::function<void()> pump_;
+    long reopenCount_ = 0;
+    long clockCount_ = 0;
+    long pollCount_ = 0;
+    long pollPhase_ = 0;
+};

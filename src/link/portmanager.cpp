@@ -1,0 +1,300 @@
+#include "portmanager.h"
+
+#include "commandbuilder.h"
+#include "linkcontext.h"
+#include "transport.h"
+
+#include "core/colour.h"
+#include "core/mainwidgets.h"
+#include "core/numtext.h"
+#include "core/settingsstore.h"
+#include "core/sharedstate.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVariant>
+
+PortManager::PortManager(LinkContext &ctx, QObject *parent) : QObject(parent), ctx_(ctx)
+{
+    ctx_.ports = this;
+    comInit_.setInterval(100);
+    connect(&comInit_, &QTimer::timeout, this, &PortManager::tmrComInit_Timer);
+
+    connect(&ctx_.port, &IPort::receiveThreshold, this, [this] { MSComm1_OnComm(2); });
+    connect(&ctx_.port, &IPort::portFailed, this, &PortManager::PortFailed);
+
+    MainWidgets &w = ctx_.w;
+    for (int i = 1; i <= kMenuItems; ++i) {
+        if (QAction *a = w.mnuCOMsel[i]) {
+            a->setCheckable(true);
+            a->setChecked(false);
+            if (!a->data().isValid())
+                setTag(a, QStringLiteral("0"));
+            connect(a, &QAction::triggered, this, [this, i] { mnuCOMsel_Click(i); });
+        }
+    }
+    if (w.mnuCOM_begin)
+        connect(w.mnuCOM_begin, &QAction::triggered, this, &PortManager::mnuCOM_begin_Click);
+    if (w.txtCom)
+        connect(w.txtCom, &QLineEdit::textEdited, this, &PortManager::txtCom_Change);
+}
+
+PortManager::~PortManager()
+{
+    if (ctx_.ports == this)
+        ctx_.ports = nullptr;
+}
+
+QString PortManager::tag(const QAction *item)
+{
+    return item ? item->data().toString() : QString();
+}
+
+void PortManager::setTag(QAction *item, const QString &tag)
+{
+    if (item)
+        item->setData(tag);
+}
+
+void PortManager::setTimerDriven(bool on)
+{
+    timerDriven_ = on;
+    if (!on)
+        comInit_.stop();
+    else if (comInitEnabled_)
+        comInit_.start();
+}
+
+void PortManager::setBox(quint32 code)
+{
+    colour::setBackColour(ctx_.w.txtCom, code);
+}
+
+void PortManager::clearChecks()
+{
+    for (int i = 1; i <= kMenuItems; ++i)
+        if (QAction *a = ctx_.w.mnuCOMsel[i])
+            a->setChecked(false);
+}
+
+void PortManager::enableComInit()
+{
+    // Enabling a running timer does not restart its count.
+    comInitEnabled_ = true;
+    if (timerDriven_ && !comInit_.isActive())
+        comInit_.start();
+}
+
+void PortManager::disableComInit()
+{
+    comInitEnabled_ = false;
+    comInit_.stop();
+}
+
+void PortManager::StartCom()
+{
+    SharedState &st = ctx_.state;
+    IPort &port = ctx_.port;
+    if (st.CommPortNo == 0)
+        return;
+    if (port.isOpen()) {
+        port.setDtr(false);
+        port.setRts(false);
+        port.close(); // queued output leaves first
+    }
+    port.setReceiveThreshold(11);
+    const bool opened = port.open(st.CommPortNo);
+    if (opened) {
+        lastPortError_ = IPort::OpenError::None;
+        port.setDtr(true);
+        port.setRts(true);
+    } else {
+        const IPort::OpenError err = port.lastOpenError();
+        if (err != lastPortError_) {
+            const QString n = numtext::Plain(st.CommPortNo);
+            QString msg;
+            switch (err) {
+            case IPort::OpenError::NoDevice:
+                msg = QStringLiteral("Invalid Port Number - Com-") + n
+                      + QStringLiteral(" can't be used as a device interface.");
+                break;
+            case IPort::OpenError::InUse:
+                msg = QStringLiteral("Port in use by another process - Com-") + n + QStringLiteral(" is not available.");
+                break;
+            default:
+                msg = QStringLiteral("Com-") + n + QStringLiteral(" could not be opened: ") + port.lastErrorText();
+                break;
+            }
+            clearChecks();
+            ctx_.ShowError(msg, 0, QStringLiteral("StartCom 02"));
+            lastPortError_ = err;
+        }
+    }
+    // Whatever happened above, the box and LinkReady tell the truth.
+    if (!port.isOpen()) {
+        st.LinkReady = false;
+        setBox(colour::Red);
+        disableComInit(); // a count left running must not declare a closed port ready
+    } else {
+        setBox(colour::Cyan);
+        enableComInit();
+    }
+}
+
+void PortManager::tmrComInit_Timer()
+{
+    SharedState &st = ctx_.state;
+    if (!comInitEnabled_ || st.SuspendTraffic)
+        return;
+    if (!comInitArmed_) {
+        comInitArmed_ = true;
+        return;
+    }
+    if (comInitCount_ < kReadyTicks) {
+        ++comInitCount_;
+        return;
+    }
+    comInitCount_ = 0;
+    st.LinkReady = true;
+    st.CmdBusy = false;
+    failureShown_ = false;
+    disableComInit();
+}
+
+void PortManager::DetermineValidPorts()
+{
+    SharedState &st = ctx_.state;
+    MainWidgets &w = ctx_.w;
+    IPort &port = ctx_.port;
+    if (port.isOpen())
+        port.close();
+
+    int k = 1;
+    for (int n = 1; n <= kMaxPort && k <= kMenuItems; ++n) {
+        if (n == st.SkipComPort)
+            continue;
+        QAction *item = w.mnuCOMsel[k];
+        if (port.open(n)) {
+            port.close();
+            if (item) {
+                item->setVisible(true);
+                item->setText(QStringLiteral("COM&") + numtext::Plain(n));
+                setTag(item, numtext::BlankSigned(n));
+            }
+            ++k;
+        } else if (item) {
+            item->setVisible(false);
+            item->setText(QString());
+            setTag(item, QStringLiteral("0"));
+        }
+        QCoreApplication::processEvents();
+    }
+    for (; k <= kMenuItems; ++k) {
+        if (QAction *item = w.mnuCOMsel[k]) {
+            item->setVisible(false);
+            item->setText(QString());
+            setTag(item, QStringLiteral("0"));
+        }
+    }
+    StartCom();
+    if (!st.SuspendTraffic)
+        mnuCOM_Click();
+}
+
+void PortManager::OpenStoredPort()
+{
+    SharedState &st = ctx_.state;
+    MainWidgets &w = ctx_.w;
+    const QString v = ctx_.settings.get(QStringLiteral("ComPort"), QString());
+    if (v.isEmpty()) {
+        st.CommPortNo = 0;
+        return;
+    }
+    const int n = numtext::ReadInt(v);
+    if (n > 0) {
+        for (int k = 1; k <= kMenuItems; ++k) {
+            QAction *item = w.mnuCOMsel[k];
+            if (item && numtext::ReadInt(tag(item)) == n) {
+                item->setChecked(true);
+                break;
+            }
+        }
+    }
+    st.CommPortNo = (n >= 0 && n <= kMaxPort) ? n : 0;
+    if (w.txtCom)
+        w.txtCom->setText(numtext::Plain(st.CommPortNo));
+    StartCom();
+}
+
+void PortManager::mnuCOM_begin_Click()
+{
+    if (!ctx_.state.SuspendTraffic)
+        ctx_.state.ComRescanRequest = true;
+}
+
+void PortManager::mnuCOMsel_Click(int index)
+{
+    SharedState &st = ctx_.state;
+    MainWidgets &w = ctx_.w;
+    if (w.lblUpLoadStatus)
+        w.lblUpLoadStatus->clear();
+    if (index < 1) {
+        DetermineValidPorts();
+        return;
+    }
+    if (index <= kMenuItems) {
+        clearChecks();
+        QAction *item = w.mnuCOMsel[index];
+        if (item)
+            item->setChecked(true);
+        const int n = numtext::ReadInt(tag(item));
+        st.CommPortNo = (n >= 0 && n <= kMaxPort) ? n : 0;
+
+        QByteArray none;
+        // The sleep command goes out on the port still open (the old one);
+        // StartCom's close lets it leave before the new port opens.
+        if (ctx_.commands)
+            ctx_.commands->CmdTree(16, none);
+        StartCom();
+        if (ctx_.commands)
+            ctx_.commands->CmdTree(16, none);
+        ctx_.settings.save(QStringLiteral("ComPort"), numtext::BlankSigned(st.CommPortNo));
+    }
+    if (w.txtCom)
+        w.txtCom->setText(numtext::Plain(st.CommPortNo));
+}
+
+void PortManager::txtCom_Change()
+{
+    if (ctx_.w.txtCom)
+        ctx_.w.txtCom->setText(numtext::Plain(ctx_.state.CommPortNo));
+}
+
+void PortManager::MSComm1_OnComm(int event)
+{
+    if (event == 2 && ctx_.transport)
+        ctx_.transport->RecvData();
+}
+
+void PortManager::PortFailed(const QString &description)
+{
+    // The port is already closed. It is not reopened here: a device that
+    // opens and fails at once would loop; the heartbeat reopens it about
+    // once a second while the link is down.
+    SharedState &st = ctx_.state;
+    if (ctx_.port.isOpen()) {
+        ctx_.port.purgeAll();
+        ctx_.port.close();
+    }
+    st.LinkReady = false;
+    setBox(colour::Red);
+    disableComInit();
+    if (ctx_.transport)
+        ctx_.transport->DropPartialReply();
+    if (!failureShown_) {
+        failureShown_ = true;
+        ctx_.ShowError(description, 0, QStringLiteral("MSComm1_OnComm"));
+    }
+}

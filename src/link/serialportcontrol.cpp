@@ -1,0 +1,247 @@
+#include "serialportcontrol.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTimer>
+
+#ifndef Q_OS_WIN
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+#include <cerrno>
+#endif
+
+namespace {
+
+// At 9600 baud a byte takes a little over a millisecond on the wire.
+constexpr int kCloseGraceMs = 1000;
+constexpr double kMsPerByte = 1.1;
+
+} // namespace
+
+SerialPortControl::SerialPortControl(QObject *parent) : IPort(parent)
+{
+    connect(&port_, &QSerialPort::errorOccurred, this, &SerialPortControl::onError);
+    connect(&port_, &QSerialPort::readyRead, this, &SerialPortControl::onReadyRead);
+}
+
+SerialPortControl::~SerialPortControl()
+{
+    close();
+}
+
+QString SerialPortControl::portsFolder()
+{
+    const QByteArray dir = qgetenv("TAVRIX_COM_DIR");
+    if (!dir.isEmpty())
+        return QString::fromLocal8Bit(dir);
+    QByteArray config = qgetenv("XDG_CONFIG_HOME");
+    const QString base = config.isEmpty() ? QDir::homePath() + QStringLiteral("/.config")
+                                          : QString::fromLocal8Bit(config);
+    return base + QStringLiteral("/Velmo/ports");
+}
+
+QString SerialPortControl::portDevice(int n)
+{
+#ifdef Q_OS_WIN
+    return QStringLiteral("COM%1").arg(n);
+#else
+    const QString entry = portsFolder() + QStringLiteral("/com%1").arg(n);
+    const QFileInfo fi(entry);
+    if (fi.isSymLink() || fi.exists())
+        return entry;
+    if (n >= 1 && n <= 4)
+        return QStringLiteral("/dev/ttyS%1").arg(n - 1);
+    if (n >= 5 && n <= 12)
+        return QStringLiteral("/dev/ttyUSB%1").arg(n - 5);
+    if (n >= 13 && n <= 16)
+        return QStringLiteral("/dev/ttyACM%1").arg(n - 13);
+    return QString();
+#endif
+}
+
+bool SerialPortControl::open(int comNumber)
+{
+    close();
+    number_ = comNumber;
+    openError_ = OpenError::None;
+    errorText_.clear();
+    failing_ = false;
+    dtr_ = false;
+
+    QString device = portDevice(comNumber);
+#ifndef Q_OS_WIN
+    // Open the device itself, so that two links to one device share its lock.
+    if (!device.isEmpty()) {
+        const QString target = QFileInfo(device).canonicalFilePath();
+        struct stat st {};
+        if (target.isEmpty() || ::stat(QFile::encodeName(target).constData(), &st) != 0 || !S_ISCHR(st.st_mode)) {
+            openError_ = OpenError::NoDevice;
+            errorText_ = QStringLiteral("%1: no such device").arg(device);
+            return false;
+        }
+        device = target;
+    }
+#endif
+    if (device.isEmpty()) {
+        openError_ = OpenError::NoDevice;
+        errorText_ = QStringLiteral("COM%1: no such port").arg(comNumber);
+        return false;
+    }
+
+    port_.setPortName(device);
+    port_.setBaudRate(QSerialPort::Baud9600);
+    port_.setDataBits(QSerialPort::Data8);
+    port_.setParity(QSerialPort::NoParity);
+    port_.setStopBits(QSerialPort::OneStop);
+    port_.setFlowControl(QSerialPort::NoFlowControl);
+
+    opening_ = true;
+    const bool ok = port_.open(QIODevice::ReadWrite);
+    opening_ = false;
+    if (ok) {
+        setDtr(false);
+        setRts(false);
+        port_.clearError();
+        return true;
+    }
+
+    errorText_ = port_.errorString();
+    switch (port_.error()) {
+    case QSerialPort::DeviceNotFoundError:
+        openError_ = OpenError::NoDevice;
+        break;
+    case QSerialPort::PermissionError:
+#ifndef Q_OS_WIN
+        // Held by another process, unless we may not use the device at all.
+        openError_ = ::access(QFile::encodeName(device).constData(), R_OK | W_OK) == 0 ? OpenError::InUse
+                                                                                    : OpenError::Other;
+#else
+        openError_ = OpenError::InUse;
+#endif
+        break;
+    default:
+        openError_ = OpenError::Other;
+        break;
+    }
+    port_.clearError();
+    return false;
+}
+
+void SerialPortControl::drainOutput()
+{
+    if (!port_.isOpen())
+        return;
+    const qint64 pending = port_.bytesToWrite();
+    if (pending <= 0)
+        return;
+    QDeadlineTimer deadline(kCloseGraceMs + qint64(pending * kMsPerByte));
+    while (port_.isOpen() && port_.bytesToWrite() > 0 && !deadline.hasExpired()) {
+        if (!port_.waitForBytesWritten(int(qMin<qint64>(deadline.remainingTime(), 100))))
+            if (port_.error() != QSerialPort::NoError && port_.error() != QSerialPort::TimeoutError)
+                break;
+    }
+#ifndef Q_OS_WIN
+    // What left Qt's buffer may still sit in the driver; closing the device
+    // waits for it (the line's closing wait), which is bounded by the driver.
+#endif
+}
+
+void SerialPortControl::close()
+{
+    if (!port_.isOpen())
+        return;
+    drainOutput();
+    port_.close();
+    port_.clearError();
+    dtr_ = false;
+}
+
+void SerialPortControl::setDtr(bool on)
+{
+    dtr_ = on;
+    if (port_.isOpen())
+        port_.setDataTerminalReady(on); // fails on a pseudo-terminal: not an error
+}
+
+void SerialPortControl::setRts(bool on)
+{
+    if (port_.isOpen())
+        port_.setRequestToSend(on);
+}
+
+qint64 SerialPortControl::write(const QByteArray &data)
+{
+    if (!port_.isOpen())
+        return -1;
+    return port_.write(data);
+}
+
+bool SerialPortControl::waitForBytesWritten(int msecs)
+{
+    if (!port_.isOpen())
+        return false;
+    return port_.waitForBytesWritten(msecs);
+}
+
+QByteArray SerialPortControl::readAll()
+{
+    if (!port_.isOpen())
+        return QByteArray();
+    return port_.readAll();
+}
+
+void SerialPortControl::purgeInput()
+{
+    if (port_.isOpen())
+        port_.clear(QSerialPort::Input); // tcflush(TCIFLUSH) and Qt's own read buffer
+}
+
+void SerialPortControl::purgeAll()
+{
+    if (port_.isOpen())
+        port_.clear(QSerialPort::AllDirections); // tcflush(TCIOFLUSH) and both of Qt's buffers
+}
+
+void SerialPortControl::onReadyRead()
+{
+    if (threshold_ > 0 && port_.bytesAvailable() >= threshold_)
+        emit receiveThreshold();
+}
+
+void SerialPortControl::onError(QSerialPort::SerialPortError error)
+{
+    switch (error) {
+    case QSerialPort::NoError:
+    case QSerialPort::UnsupportedOperationError: // DTR/RTS on a pseudo-terminal
+    case QSerialPort::TimeoutError:
+        return;
+    default:
+        break;
+    }
+    if (opening_ || failing_ || !port_.isOpen())
+        return; // open() reports its own errors; a failure is handled once
+    failing_ = true;
+    ++failureEvents_;
+    errorText_ = port_.errorString();
+    // Qt repeats the error for as long as a vanished device stays open, so
+    // the port is closed; the close runs after Qt's own handler returns.
+    QTimer::singleShot(0, this, &SerialPortControl::fail);
+}
+
+void SerialPortControl::fail()
+{
+    if (!failing_)
+        return;
+    const QString text = errorText_;
+    if (port_.isOpen()) {
+        port_.clear(QSerialPort::AllDirections); // the device is gone: nothing can leave
+        port_.close();
+    }
+    port_.clearError();
+    dtr_ = false;
+    failing_ = false;
+    emit portFailed(text);
+}

@@ -1,0 +1,62 @@
+#pragma once
+// The serial port on QSerialPort. Port numbers are the COMn numbers the rest
+// of the program speaks of; portDevice() turns one into a device name.
+#include "iport.h"
+
+#include <QSerialPort>
+
+class SerialPortControl : public IPort
+{
+    Q_OBJECT
+public:
+    explicit SerialPortControl(QObject *parent = nullptr);
+    ~SerialPortControl() override;
+
+    // The device for COMn: "COMn" on Windows; elsewhere the entry "comN" of
+    // the ports folder when it exists (a link to a device), else the fixed
+    // table (COM1-4 ttyS0-3, COM5-12 ttyUSB0-7, COM13-16 ttyACM0-3).
+    static QString portDevice(int comNumber);
+    // $TAVRIX_COM_DIR, else $XDG_CONFIG_HOME/Velmo/ports (~/.config/Velmo/ports).
+    static QString portsFolder();
+
+    bool open(int comNumber) override;
+    OpenError lastOpenError() const override { return openError_; }
+    QString lastErrorText() const override { return errorText_; }
+    void close() override;
+    bool isOpen() const override { return port_.isOpen(); }
+    int portNumber() const override { return number_; }
+
+    void setDtr(bool on) override;
+    void setRts(bool on) override;
+    bool dtr() const override { return dtr_; }
+
+    qint64 write(const QByteArray &data) override;
+    qint64 bytesToWrite() const override { return port_.isOpen() ? port_.bytesToWrite() : 0; }
+    bool waitForBytesWritten(int msecs) override;
+    qint64 bytesAvailable() const override { return port_.isOpen() ? port_.bytesAvailable() : 0; }
+    QByteArray readAll() override;
+
+    void setReceiveThreshold(int bytes) override { threshold_ = bytes; }
+    void purgeInput() override;
+    void purgeAll() override;
+
+    // How many port errors reached the failure path since construction
+    // (a vanished device must give one, not a flood).
+    int failureEvents() const { return failureEvents_; }
+
+private:
+    void onError(QSerialPort::SerialPortError error);
+    void onReadyRead();
+    void fail();
+    void drainOutput();
+
+    QSerialPort port_;
+    int number_ = 0;
+    int threshold_ = 0;
+    bool dtr_ = false;
+    bool opening_ = false;
+    bool failing_ = false;
+    int failureEvents_ = 0;
+    OpenError openError_ = OpenError::None;
+    QString errorText_;
+};

@@ -1,0 +1,258 @@
+#include "transport.h"
+
+#include "iport.h"
+#include "linkcontext.h"
+#include "portmanager.h"
+
+#include "core/colour.h"
+#include "core/dialogs.h"
+#include "core/mainwidgets.h"
+#include "core/numtext.h"
+#include "core/sharedstate.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QProgressBar>
+
+#include <exception>
+
+namespace {
+
+QString describe(std::exception_ptr e)
+{
+    try {
+        std::rethrow_exception(e);
+    } catch (const std::exception &ex) {
+        return QString::fromLocal8Bit(ex.what());
+    } catch (...) {
+        return QStringLiteral("Unknown error");
+    }
+}
+
+} // namespace
+
+Transport::Transport(LinkContext &ctx) : ctx_(ctx), framer_(ctx.state, *this)
+{
+    ctx_.transport = this;
+}
+
+Transport::~Transport()
+{
+    if (ctx_.transport == this)
+        ctx_.transport = nullptr;
+}
+
+int Transport::sendCount() const
+{
+    return ctx_.w.lblSCount ? numtext::ReadInt(ctx_.w.lblSCount->text()) : 0;
+}
+
+void Transport::SendCom(const QByteArray &s)
+{
+    SharedState &st = ctx_.state;
+    MainWidgets &w = ctx_.w;
+    IPort &port = ctx_.port;
+    if (st.HoldCommands)
+        return;
+
+    auto guarded = [this](auto &&fn) {
+        try {
+            fn();
+        } catch (...) {
+            ctx_.ShowError(describe(std::current_exception()), 0, QStringLiteral("SendCom"));
+        }
+    };
+
+    if (st.TerminalOpen && ctx_.TerminalEcho)
+        guarded([&] { ctx_.TerminalEcho(s); });
+    if (st.ResetPortBeforeSend) {
+        st.ResetPortBeforeSend = false;
+        port.close(); // queued output leaves first
+    }
+    if (!port.isOpen()) {
+        if (st.CommPortNo == 0)
+            return;
+        if (ctx_.ports)
+            guarded([&] { ctx_.ports->StartCom(); });
+    }
+    if (port.isOpen()) {
+        colour::setBackColour(w.txtCom, colour::Green);
+        if (w.lblDiag)
+            w.lblDiag->clear();
+        if (port.dtr())
+            writePaced(s);
+        else
+            colour::setBackColour(w.txtCom, colour::Red);
+    } else {
+        colour::setBackColour(w.txtCom, colour::Red);
+        if (w.window)
+            w.window->setWindowTitle(QStringLiteral("Quindle (No Node Detected)"));
+    }
+    if (w.lblDiagSend)
+        w.lblDiagSend->setText(QStringLiteral("SendCom: ") + QString::fromLatin1(s));
+    if (w.lblSCount) {
+        qint64 n = qint64(numtext::ReadInt(w.lblSCount->text())) + 1;
+        if (n >= 10000)
+            n = 0;
+        w.lblSCount->setText(numtext::Plain(n));
+    }
+}
+
+void Transport::writePaced(const QByteArray &s)
+{
+    IPort &port = ctx_.port;
+    port.write(s);
+    qint64 left = port.bytesToWrite();
+    if (left <= kTransmitBuffer)
+        return;
+    QElapsedTimer sinceProgress;
+    sinceProgress.start();
+    while (port.isOpen() && left > kTransmitBuffer) {
+        port.waitForBytesWritten(20);
+        QCoreApplication::processEvents();
+        const qint64 now = port.bytesToWrite();
+        if (now < left) {
+            left = now;
+            sinceProgress.restart();
+        } else if (sinceProgress.elapsed() > kNoProgressMs) {
+            break; // the line does not move; the bytes stay queued
+        }
+    }
+}
+
+void Transport::RecvData()
+{
+    SharedState &st = ctx_.state;
+    if (!st.LinkReady)
+        return;
+    try {
+        framer_.waitDisplay();
+        IPort &port = ctx_.port;
+        while (port.bytesAvailable() > 0) {
+            const QByteArray data = port.readAll();
+            if (data.isEmpty())
+                return;
+            framer_.feed(data);
+        }
+    } catch (...) {
+        receiveFailed(describe(std::current_exception()), QString());
+        return;
+    }
+    try {
+        framer_.complete();
+    } catch (...) {
+        receiveFailed(describe(std::current_exception()), QStringLiteral("2"));
+    }
+}
+
+void Transport::UploadWatchTick()
+{
+    framer_.tick();
+}
+
+void Transport::DropPartialReply()
+{
+    if (ctx_.state.SDUploadMode || ctx_.state.HDUploadMode)
+        return; // an upload waits for the port to come back, or for its stall watch
+    framer_.reset();
+    ctx_.state.ReplyQuietTicks = 0;
+}
+
+void Transport::receiveFailed(const QString &description, const QString &mark)
+{
+    SharedState &st = ctx_.state;
+    MainWidgets &w = ctx_.w;
+    ctx_.ShowError(description + QLatin1Char(' ') + mark, 0, QStringLiteral("RecvData"));
+    ctx_.port.close();
+    ctx_.dialogs.beep();
+    st.LinkReady = false;
+    colour::setBackColour(w.txtCom, colour::Red);
+    if (w.mnuDownloadLogotoRam && !st.KeepSendLogoMenu)
+        w.mnuDownloadLogotoRam->setEnabled(false);
+    if (w.mnuUpLoadLogo)
+        w.mnuUpLoadLogo->setEnabled(false);
+    framer_.reset();
+    if (w.lblUpLoadStatus)
+        w.lblUpLoadStatus->clear();
+}
+
+// --- what the framing hands on ---
+
+void Transport::line(const QByteArray &line)
+{
+    if (ctx_.ProcessData)
+        ctx_.ProcessData(line);
+}
+
+void Transport::hdChunk(const QByteArray &chunk)
+{
+    if (ctx_.QNDL_Upload_do)
+        ctx_.QNDL_Upload_do(chunk);
+}
+
+void Transport::sdBlock(const QByteArray &block)
+{
+    if (ctx_.Save_Picture)
+        ctx_.Save_Picture(block);
+}
+
+void Transport::status(const QString &text)
+{
+    QLabel *l = ctx_.w.lblUpLoadStatus;
+    if (l && l->text() != text)
+        l->setText(text);
+}
+
+void Transport::progressVisible(bool visible)
+{
+    QProgressBar *b = ctx_.w.ProgressBar1;
+    if (b && b->isHidden() == visible)
+        b->setVisible(visible);
+}
+
+void Transport::progressValue(int percent)
+{
+    if (QProgressBar *b = ctx_.w.ProgressBar1)
+        b->setValue(percent);
+}
+
+void Transport::replyTaken()
+{
+    SharedState &st = ctx_.state;
+    MainWidgets &w = ctx_.w;
+    colour::setBackColour(w.txtCom, colour::Green);
+    if (st.HDUnit && w.mnuDownloadLogotoRam)
+        w.mnuDownloadLogotoRam->setEnabled(true);
+    if (w.mnuUpLoadLogo) {
+        w.mnuUpLoadLogo->setEnabled(true);
+        w.mnuUpLoadLogo->setVisible(true);
+    }
+    st.LinkIdleTicks = 0;
+}
+
+void Transport::sdBlockEnded()
+{
+    ctx_.port.setReceiveThreshold(11);
+    if (ctx_.port.bytesAvailable() > 0)
+        ctx_.port.readAll(); // discarded
+}
+
+void Transport::purgeInput()
+{
+    // Only the receive side: a command or picture row still going out must
+    // not be cut off.
+    ctx_.port.purgeInput();
+}
+
+void Transport::uploadStalled(bool sdUpload, qint64 bytesDiscarded)
+{
+    const QString what = sdUpload ? QStringLiteral("The unit did not answer the logo upload request")
+                                  : QStringLiteral("The logo upload from the unit stopped");
+    ctx_.ShowError(what + QStringLiteral(" (no data for 12.5 s); ") + numtext::Plain(bytesDiscarded)
+                       + QStringLiteral(" bytes were discarded."),
+                   0, QStringLiteral("Task incomplete"));
+}

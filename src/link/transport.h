@@ -1,0 +1,57 @@
+#pragma once
+// Sending to the unit and taking its replies: SendCom is the only way out,
+// RecvData the only way in.
+#include "replyframer.h"
+
+#include <QByteArray>
+#include <QString>
+
+struct LinkContext;
+
+class Transport : private RxSink
+{
+public:
+    // The port keeps at most this much output queued; SendCom waits (pumping
+    // events) while more is pending, so progress follows the wire.
+    static constexpr qint64 kTransmitBuffer = 2500;
+    // The wait gives up when no byte has left for this long.
+    static constexpr int kNoProgressMs = 3000;
+
+    explicit Transport(LinkContext &ctx);
+    ~Transport() override;
+    Transport(const Transport &) = delete;
+    Transport &operator=(const Transport &) = delete;
+
+    // Writes s unchanged; opens the port when it is closed; nothing at all
+    // while HoldCommands is set.
+    void SendCom(const QByteArray &s);
+    // Moves waiting bytes into the reply buffer and hands on what is complete.
+    void RecvData();
+    // The heartbeat's upload stall watch (once per tick).
+    void UploadWatchTick();
+    // The port failed: a reply cut off with it is not handed on.
+    void DropPartialReply();
+
+    const ReplyFramer &framer() const { return framer_; }
+    // The send counter as shown (0 to 9999).
+    int sendCount() const;
+
+private:
+    // RxSink
+    void line(const QByteArray &line) override;
+    void hdChunk(const QByteArray &chunk) override;
+    void sdBlock(const QByteArray &block) override;
+    void status(const QString &text) override;
+    void progressVisible(bool visible) override;
+    void progressValue(int percent) override;
+    void replyTaken() override;
+    void sdBlockEnded() override;
+    void purgeInput() override;
+    void uploadStalled(bool sdUpload, qint64 bytesDiscarded) override;
+
+    void writePaced(const QByteArray &s);
+    void receiveFailed(const QString &description, const QString &mark);
+
+    LinkContext &ctx_;
+    ReplyFramer framer_;
+};

@@ -1,0 +1,260 @@
+// The heartbeat, tick by tick.
+#include "linkfixture.h"
+
+#include "core/colour.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QtTest>
+
+namespace {
+
+// Runs ticks and notes, by tick number, what reached the wire and how the
+// port box and the port ended each tick.
+struct Recording {
+    QStringList events;
+    QStringList polls;
+};
+
+Recording record(LinkFixture &f, int ticks, bool skipPollTicks)
+{
+    Recording r;
+    quint32 box = f.box();
+    for (int t = 1; t <= ticks; ++t) {
+        const bool wasOpen = f.port.isOpen();
+        f.port.clearRecord();
+        f.ticks(1);
+        const QByteArray sent = f.port.sent();
+        if (!sent.isEmpty()) {
+            if (skipPollTicks && t % 51 == 0)
+                r.polls << QStringLiteral("%1:%2").arg(t).arg(QString::fromLatin1(sent));
+            else
+                r.events << QStringLiteral("%1:%2").arg(t).arg(QString::fromLatin1(sent));
+        }
+        if (f.box() != box) {
+            box = f.box();
+            if (box == colour::Cyan)
+                r.events << QStringLiteral("%1:cyan").arg(t);
+            else if (box == colour::Red)
+                r.events << QStringLiteral("%1:red").arg(t);
+        }
+        if (wasOpen && !f.port.isOpen())
+            r.events << QStringLiteral("%1:closed").arg(t);
+    }
+    return r;
+}
+
+} // namespace
+
+class TestHeartbeat : public QObject
+{
+    Q_OBJECT
+private slots:
+    void silentUnit();
+    void answeringUnitGetsNoKeepAlive();
+    void noPortChosen();
+    void transferHoldsTheSilenceWatch();
+    void pollCycle();
+    void uploadStopsPollsAndDefersRescan();
+    void reopenEvery41TicksWhileDown();
+    void clockLabel();
+    void bannerCountdown();
+    void errorPanelCountsDown();
+    void failingDutyDoesNotStopTheRest();
+    void waitDelayTicks();
+};
+
+void TestHeartbeat::silentUnit()
+{
+    LinkFixture f;
+    f.makeReady();
+    f.state.LinkIdleTicks = 0;
+    const Recording r = record(f, 1800, true);
+    QCOMPARE(r.events, (QStringList{
+                           "700:ARS    ", "800:cyan", "900:ARS    ", "1100:ARS    ", "1200:red", "1200:closed",
+                           // restart at 601
+                           "1299:ARS    ", "1399:cyan", "1499:ARS    ", "1699:ARS    ", "1799:red", "1799:closed"}));
+    QVERIFY(!f.w.mnuUpLoadLogo->isEnabled());
+    QVERIFY(f.state.LinkReady); // the watch leaves LinkReady alone
+    QVERIFY(!r.polls.isEmpty());
+}
+
+void TestHeartbeat::answeringUnitGetsNoKeepAlive()
+{
+    LinkFixture f;
+    f.makeReady();
+    for (int t = 1; t <= 3000; ++t) {
+        f.port.clearRecord();
+        f.ticks(1);
+        if (!f.port.sent().isEmpty()) {
+            QCOMPARE(t % 51, 0); // only polls go out
+            f.port.feed("Logo 1,50,20,30,128,64,1,3,\r");
+        }
+        QVERIFY(f.state.LinkIdleTicks < 700);
+    }
+}
+
+void TestHeartbeat::noPortChosen()
+{
+    LinkFixture f;
+    f.state.CommPortNo = 0;
+    f.ticks(699);
+    QVERIFY(!f.state.ResetPortBeforeSend);
+    f.ticks(1);
+    QVERIFY(f.state.ResetPortBeforeSend); // the request went nowhere
+    f.ticks(100);
+    QCOMPARE(f.box(), colour::Cyan);
+    f.ticks(1000);
+    QCOMPARE(f.port.opens, 0);
+    QVERIFY(f.port.sent().isEmpty());
+    QVERIFY(!f.state.LinkReady);
+}
+
+void TestHeartbeat::transferHoldsTheSilenceWatch()
+{
+    LinkFixture f;
+    f.makeReady();
+    f.state.LinkIdleTicks = 650;
+    f.state.SuspendTraffic = true; // a logo send holds the line
+    f.port.clearRecord();
+    f.ticks(4000);
+    QCOMPARE(f.state.LinkIdleTicks, 650L);
+    QVERIFY(!f.state.ResetPortBeforeSend);
+    QVERIFY(f.port.isOpen());
+    QVERIFY(f.port.log.filter("close").isEmpty());
+    f.state.SuspendTraffic = false;
+    f.ticks(50);
+    QVERIFY(f.state.ResetPortBeforeSend); // the watch goes on where it stood: 700
+}
+
+void TestHeartbeat::pollCycle()
+{
+    LinkFixture f;
+    f.makeReady();
+    QStringList writes;
+    for (int t = 1; t <= 408; ++t) {
+        f.port.clearRecord();
+        f.ticks(1);
+        if (!f.port.sent().isEmpty()) {
+            writes << QStringLiteral("%1:%2").arg(t).arg(QString::fromLatin1(f.port.sent()));
+            // every poll on a freshly reopened port
+            const QStringList ops = f.port.log.filter(QRegularExpression("^(open|close|write)"));
+            QCOMPARE(ops, (QStringList{"close 1", "open 1", QStringLiteral("write 1 %1").arg(f.port.sent().size())}));
+        }
+    }
+    QCOMPARE(writes, (QStringList{"51:ARC    KZS    ", "102:ARS    ", "153:ART    ", "255:ARC    KZS    ",
+                                  "306:ARS    ", "357:ART    "}));
+    QCOMPARE(f.state.CopyrightTicks > 0, true);
+}
+
+void TestHeartbeat::uploadStopsPollsAndDefersRescan()
+{
+    LinkFixture f;
+    f.makeReady();
+    f.state.HDUploadMode = true;
+    f.state.ComRescanRequest = true;
+    f.port.clearRecord();
+    f.ticks(200);
+    QVERIFY(f.port.sent().isEmpty());
+    QCOMPARE(f.port.opens, 0);
+    QVERIFY(f.state.ComRescanRequest);
+    f.state.HDUploadMode = false;
+    f.ticks(1);
+    QVERIFY(!f.state.ComRescanRequest);
+    QVERIFY(f.port.opens >= 16); // probed, then reopened
+}
+
+void TestHeartbeat::reopenEvery41TicksWhileDown()
+{
+    LinkFixture f;
+    f.state.CommPortNo = 2;
+    QList<int> attempts;
+    for (int t = 1; t <= 130; ++t) {
+        const int before = f.port.opens;
+        f.ticks(1);
+        if (f.port.opens != before)
+            attempts << t;
+    }
+    QCOMPARE(attempts, (QList<int>{41, 82, 123}));
+    QCOMPARE(f.box(), colour::Red);
+    // The missing port was reported once.
+    QCOMPARE(f.panelText(), QStringLiteral("Invalid Port Number - Com-2 can't be used as a device interface."));
+}
+
+void TestHeartbeat::clockLabel()
+{
+    LinkFixture f;
+    f.ticks(1);
+    QCOMPARE(f.w.lblCurrentTime->text(), QStringLiteral("9:05:07"));
+    f.clock.set(QDateTime(QDate(2024, 3, 1), QTime(23, 59, 0)));
+    f.ticks(5);
+    QCOMPARE(f.w.lblCurrentTime->text(), QStringLiteral("9:05:07"));
+    f.ticks(1);
+    QCOMPARE(f.w.lblCurrentTime->text(), QStringLiteral("23:59:00"));
+    QCOMPARE(Heartbeat::ClockText(0, 0, 5), QStringLiteral("0:00:05"));
+}
+
+void TestHeartbeat::bannerCountdown()
+{
+    LinkFixture f;
+    f.state.CopyrightTicks = 200;
+    f.w.lblCopyRight->setText("(C) Velmo");
+    f.ticks(200);
+    QCOMPARE(f.w.lblCopyRight->text(), QStringLiteral("(C) Velmo"));
+    f.ticks(1);
+    QCOMPARE(f.w.lblCopyRight->text(), QString());
+    QCOMPARE(f.state.CopyrightTicks, -1L);
+}
+
+void TestHeartbeat::errorPanelCountsDown()
+{
+    LinkFixture f;
+    f.ctx.ShowError("something", 0, "Note!");
+    QVERIFY(f.panelShown());
+    f.ticks(25);
+    QVERIFY(f.panelShown());
+    f.ticks(1);
+    QVERIFY(!f.panelShown());
+}
+
+void TestHeartbeat::failingDutyDoesNotStopTheRest()
+{
+    LinkFixture f;
+    f.port.present << 1;
+    f.state.CommPortNo = 1;
+    f.port.throwOnOpen = true; // the reopen duty fails on tick 41
+    f.ticks(40);
+    f.state.CopyrightTicks = 0;
+    f.w.lblCopyRight->setText("banner");
+    f.state.DelayTicks = 5;
+    f.ticks(1);
+    QCOMPARE(f.panelTitle(), QStringLiteral("Tmr_Delay_Timer"));
+    QCOMPARE(f.panelText(), QStringLiteral("port layer failure"));
+    QCOMPARE(f.state.DelayTicks, 4L);                         // before it
+    QCOMPARE(f.w.lblCopyRight->text(), QString());           // after it
+    QCOMPARE(f.w.frameError->state().ticks(), 24L);          // after it, same tick
+    QCOMPARE(f.state.LinkIdleTicks, 41L);                    // after it
+    // And again on the next attempt: every tick starts afresh.
+    f.port.throwOnOpen = false;
+    f.ticks(41);
+    QVERIFY(f.port.isOpen());
+}
+
+void TestHeartbeat::waitDelayTicks()
+{
+    LinkFixture f;
+    int pumped = 0;
+    f.heartbeat.setPump([&] {
+        ++pumped;
+        f.heartbeat.tmr_Delay_Timer();
+    });
+    QVERIFY(f.heartbeat.WaitDelayTicks(30));
+    QCOMPARE(pumped, 30);
+    QCOMPARE(f.state.DelayTicks, 0L);
+    pumped = 0;
+    QVERIFY(!f.heartbeat.WaitDelayTicks(30, [&] { return pumped >= 10; }));
+    QCOMPARE(pumped, 10);
+}
+
+QTEST_MAIN(TestHeartbeat)
+#include "tst_heartbeat.moc"

@@ -1,0 +1,291 @@
+// Port search, the COM menu, opening, the link-ready count and open errors.
+#include "linkfixture.h"
+
+#include "core/colour.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QtTest>
+
+class TestPortManager : public QObject
+{
+    Q_OBJECT
+private slots:
+    void menuFill_data();
+    void menuFill();
+    void linkReadyTickCounts();
+    void reopenDoesNotRestartTheCount();
+    void suspendTrafficHoldsTheCount();
+    void closedPortNeverBecomesReady();
+    void lastPortError_data();
+    void lastPortError();
+    void otherOpenErrorsStillEndRed();
+    void chooseComSendsSleepOnOldThenNewPort();
+    void chooseComItemAbove12OnlyShowsTheNumber();
+    void storedPortIsOpened();
+    void portBoxUndoesTyping();
+    void rescanRequestOnlyFromTheMenu();
+};
+
+void TestPortManager::menuFill_data()
+{
+    QTest::addColumn<QList<int>>("present");
+    QTest::addColumn<int>("skip");
+    QTest::addColumn<QStringList>("captions"); // visible items, in order
+    QTest::addColumn<int>("probes");
+
+    auto range = [](int from, int to) {
+        QList<int> l;
+        for (int i = from; i <= to; ++i)
+            l << i;
+        return l;
+    };
+    auto caps = [](const QList<int> &ports) {
+        QStringList c;
+        for (int p : ports)
+            c << QStringLiteral("COM&%1").arg(p);
+        return c;
+    };
+    QList<int> twelve = range(1, 12);
+    QTest::newRow("16 ports: COM1 to COM12, probing stops") << range(1, 16) << -1 << caps(twelve) << 12;
+    QTest::newRow("12 ports: probing stops at the twelfth") << range(1, 12) << -1 << caps(twelve) << 12;
+    QTest::newRow("11 ports: item 12 hidden") << range(1, 11) << -1 << caps(range(1, 11)) << 16;
+    QTest::newRow("scattered ports") << QList<int>{2, 5, 16} << -1 << caps({2, 5, 16}) << 16;
+    QList<int> noThree = range(1, 13);
+    noThree.removeOne(3);
+    QTest::newRow("SKIPCOM 3 with COM3 present") << range(1, 16) << 3 << caps(noThree) << 12;
+    QTest::newRow("no ports") << QList<int>{} << -1 << QStringList{} << 16;
+}
+
+void TestPortManager::menuFill()
+{
+    QFETCH(QList<int>, present);
+    QFETCH(int, skip);
+    QFETCH(QStringList, captions);
+    QFETCH(int, probes);
+
+    LinkFixture f;
+    f.port.present = present;
+    f.state.SkipComPort = skip;
+    f.ports.DetermineValidPorts();
+
+    QStringList shown;
+    for (int k = 1; k <= 12; ++k) {
+        QAction *a = f.w.mnuCOMsel[k];
+        if (a->isVisible()) {
+            shown << a->text();
+            QCOMPARE(PortManager::tag(a), QStringLiteral(" ") + a->text().mid(4));
+        } else {
+            QCOMPARE(a->text(), QString());
+            QCOMPARE(PortManager::tag(a), QStringLiteral("0"));
+        }
+    }
+    QCOMPARE(shown, captions);
+    QCOMPARE(f.port.opens, probes); // CommPortNo is 0: nothing reopened afterwards
+    if (skip > 0)
+        QVERIFY(!f.port.log.contains(QStringLiteral("open %1").arg(skip)));
+    QVERIFY(!f.port.isOpen());
+}
+
+void TestPortManager::linkReadyTickCounts()
+{
+    LinkFixture f;
+    f.port.present << 1;
+    f.state.CommPortNo = 1;
+    f.ports.StartCom();
+    QCOMPARE(f.box(), colour::Cyan);
+    QVERIFY(f.ports.comInitEnabled());
+    f.state.CmdBusy = true;
+    for (int t = 1; t <= 21; ++t) {
+        f.ports.tmrComInit_Timer();
+        QVERIFY2(!f.state.LinkReady, qPrintable(QString::number(t)));
+    }
+    f.ports.tmrComInit_Timer(); // the 22nd after the first open of a run
+    QVERIFY(f.state.LinkReady);
+    QVERIFY(!f.state.CmdBusy);
+    QVERIFY(!f.ports.comInitEnabled());
+
+    // Later opens: the 21st tick.
+    f.state.LinkReady = false;
+    f.ports.StartCom();
+    for (int t = 1; t <= 20; ++t)
+        f.ports.tmrComInit_Timer();
+    QVERIFY(!f.state.LinkReady);
+    f.ports.tmrComInit_Timer();
+    QVERIFY(f.state.LinkReady);
+}
+
+void TestPortManager::reopenDoesNotRestartTheCount()
+{
+    LinkFixture f;
+    f.makeReady();
+    f.state.LinkReady = false;
+    f.ports.StartCom();
+    for (int t = 1; t <= 10; ++t)
+        f.ports.tmrComInit_Timer();
+    f.ports.StartCom(); // a poll's reopen
+    for (int t = 1; t <= 10; ++t)
+        f.ports.tmrComInit_Timer();
+    QVERIFY(!f.state.LinkReady);
+    f.ports.tmrComInit_Timer();
+    QVERIFY(f.state.LinkReady);
+}
+
+void TestPortManager::suspendTrafficHoldsTheCount()
+{
+    LinkFixture f;
+    f.makeReady();
+    f.state.LinkReady = false;
+    f.ports.StartCom();
+    f.state.SuspendTraffic = true;
+    for (int t = 1; t <= 100; ++t)
+        f.ports.tmrComInit_Timer();
+    QVERIFY(!f.state.LinkReady);
+    f.state.SuspendTraffic = false;
+    for (int t = 1; t <= 21; ++t)
+        f.ports.tmrComInit_Timer();
+    QVERIFY(f.state.LinkReady);
+}
+
+void TestPortManager::closedPortNeverBecomesReady()
+{
+    LinkFixture f;
+    f.port.present << 1;
+    f.state.CommPortNo = 1;
+    f.ports.StartCom();
+    for (int t = 1; t <= 10; ++t)
+        f.ports.tmrComInit_Timer();
+    f.port.fail("unplugged"); // before the settle time is over
+    for (int t = 1; t <= 30; ++t)
+        f.ports.tmrComInit_Timer();
+    QVERIFY(!f.state.LinkReady);
+    QVERIFY(!f.ports.comInitEnabled());
+    f.port.present.clear();
+    f.ports.StartCom(); // a failed open stops it too
+    QVERIFY(!f.ports.comInitEnabled());
+}
+
+void TestPortManager::lastPortError_data()
+{
+    // Each attempt: 'u' in use, 'n' no device, 'o' opens.
+    QTest::addColumn<QString>("attempts");
+    QTest::addColumn<QStringList>("messages");
+    const QString inUse = "Port in use by another process - Com-4 is not available.";
+    const QString none = "Invalid Port Number - Com-4 can't be used as a device interface.";
+    QTest::newRow("in use twice: one message") << "uu" << QStringList{inUse};
+    QTest::newRow("missing in between: in use shown again") << "unu" << QStringList{inUse, none, inUse};
+    QTest::newRow("good open resets it") << "uou" << QStringList{inUse, inUse};
+    QTest::newRow("missing three times") << "nnn" << QStringList{none};
+}
+
+void TestPortManager::lastPortError()
+{
+    QFETCH(QString, attempts);
+    QFETCH(QStringList, messages);
+    LinkFixture f;
+    f.state.CommPortNo = 4;
+    QStringList seen;
+    for (QChar a : attempts) {
+        f.port.openErrors.clear();
+        f.port.present.clear();
+        if (a == 'u')
+            f.port.openErrors[4] = IPort::OpenError::InUse;
+        if (a == 'o')
+            f.port.present << 4;
+        f.w.frameError->cmdErrOK_Click();
+        f.w.mnuCOMsel[1]->setChecked(true);
+        f.ports.StartCom();
+        if (f.panelShown()) {
+            seen << f.panelText();
+            QCOMPARE(f.panelTitle(), QStringLiteral("StartCom 02"));
+            QVERIFY(!f.w.mnuCOMsel[1]->isChecked());
+        }
+        QCOMPARE(f.box(), a == 'o' ? colour::Cyan : colour::Red);
+    }
+    QCOMPARE(seen, messages);
+}
+
+void TestPortManager::otherOpenErrorsStillEndRed()
+{
+    LinkFixture f;
+    f.makeReady(4);
+    QVERIFY(f.state.LinkReady);
+    f.port.openErrors[4] = IPort::OpenError::Other;
+    f.ports.StartCom();
+    QVERIFY(!f.state.LinkReady);
+    QCOMPARE(f.box(), colour::Red);
+    QVERIFY(f.panelText().startsWith("Com-4 could not be opened"));
+}
+
+void TestPortManager::chooseComSendsSleepOnOldThenNewPort()
+{
+    LinkFixture f;
+    f.port.present = {1, 3};
+    f.ports.DetermineValidPorts(); // items: COM1, COM3
+    f.makeReady(1);
+    f.port.pacedOutput = true; // nothing leaves until the port drains it
+    f.port.clearRecord();
+    f.ports.mnuCOMsel_Click(2);
+    QCOMPARE(f.state.CommPortNo, 3);
+    QCOMPARE(f.port.sent(1), QByteArray("SP    "));
+    // The old port's sleep command left before that port closed.
+    const QStringList ops = f.port.log.filter(QRegularExpression("^(open|close|write)"));
+    QCOMPARE(ops.mid(0, 3), (QStringList{"write 1 6", "close 1", "open 3"}));
+    QCOMPARE(f.port.sent(3) + f.port.pendingOutput(), QByteArray("SP    "));
+    QVERIFY(f.w.mnuCOMsel[2]->isChecked());
+    QVERIFY(!f.w.mnuCOMsel[1]->isChecked());
+    QCOMPARE(f.settings.get("ComPort", ""), QStringLiteral(" 3"));
+    QCOMPARE(f.w.txtCom->text(), QStringLiteral("3"));
+}
+
+void TestPortManager::chooseComItemAbove12OnlyShowsTheNumber()
+{
+    LinkFixture f;
+    f.state.CommPortNo = 7;
+    f.w.lblUpLoadStatus->setText("x");
+    f.ports.mnuCOMsel_Click(13);
+    QCOMPARE(f.w.txtCom->text(), QStringLiteral("7"));
+    QCOMPARE(f.w.lblUpLoadStatus->text(), QString());
+    QCOMPARE(f.port.opens, 0);
+}
+
+void TestPortManager::storedPortIsOpened()
+{
+    LinkFixture f;
+    f.port.present = {2, 5};
+    f.ports.DetermineValidPorts();
+    f.settings.save("ComPort", " 5");
+    f.ports.OpenStoredPort();
+    QCOMPARE(f.state.CommPortNo, 5);
+    QVERIFY(f.w.mnuCOMsel[2]->isChecked());
+    QVERIFY(f.port.isOpen());
+    QCOMPARE(f.w.txtCom->text(), QStringLiteral("5"));
+
+    LinkFixture g;
+    g.ports.OpenStoredPort(); // no value: the port stays closed
+    QCOMPARE(g.state.CommPortNo, 0);
+    QCOMPARE(g.port.opens, 0);
+}
+
+void TestPortManager::portBoxUndoesTyping()
+{
+    LinkFixture f;
+    f.state.CommPortNo = 3;
+    QTest::keyClicks(f.w.txtCom, "9");
+    QCOMPARE(f.w.txtCom->text(), QStringLiteral("3"));
+}
+
+void TestPortManager::rescanRequestOnlyFromTheMenu()
+{
+    LinkFixture f;
+    f.state.SuspendTraffic = true;
+    f.ports.mnuCOM_begin_Click();
+    QVERIFY(!f.state.ComRescanRequest);
+    f.state.SuspendTraffic = false;
+    f.w.mnuCOM_begin->trigger();
+    QVERIFY(f.state.ComRescanRequest);
+}
+
+QTEST_MAIN(TestPortManager)
+#include "tst_portmanager.moc"

@@ -1,0 +1,303 @@
+// The serial port on pseudo-terminals linked as comN in a ports folder.
+#include "link/serialportcontrol.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <atomic>
+#include <thread>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+namespace {
+
+// The unit's end of a line: a pseudo-terminal master whose slave is linked
+// as comN in the ports folder.
+struct Peer {
+    int master = -1;
+    QString slave;
+
+    bool create(const QString &folder, int n)
+    {
+        master = ::posix_openpt(O_RDWR | O_NOCTTY);
+        if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0)
+            return false;
+        slave = QString::fromLocal8Bit(::ptsname(master));
+        const QString link = folder + QStringLiteral("/com%1").arg(n);
+        QFile::remove(link);
+        return QFile::link(slave, link);
+    }
+    void hangUp()
+    {
+        if (master >= 0)
+            ::close(master);
+        master = -1;
+    }
+    ~Peer() { hangUp(); }
+
+    void write(const QByteArray &b) const
+    {
+        qsizetype done = 0;
+        while (done < b.size()) {
+            const auto n = ::write(master, b.constData() + done, size_t(b.size() - done));
+            if (n <= 0)
+                return;
+            done += n;
+        }
+    }
+    // Reads until n bytes came or the line stays quiet for quietMs.
+    QByteArray read(qsizetype n, int quietMs = 2000) const
+    {
+        QByteArray out;
+        char buf[4096];
+        while (out.size() < n) {
+            pollfd p{master, POLLIN, 0};
+            if (::poll(&p, 1, quietMs) <= 0)
+                break;
+            const auto got = ::read(master, buf, sizeof buf);
+            if (got <= 0)
+                break;
+            out.append(buf, got);
+        }
+        return out;
+    }
+};
+
+QByteArray all256()
+{
+    QByteArray b;
+    for (int i = 0; i < 256; ++i)
+        b.append(char(i));
+    return b;
+}
+
+} // namespace
+
+class TestSerialPort : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void portNames_data();
+    void portNames();
+    void portsFolderFallsBackToConfig();
+    void missingDevicesAreNoDevice_data();
+    void missingDevicesAreNoDevice();
+    void bytesBothWays();
+    void receiveThreshold();
+    void secondOpenIsInUse();
+    void dtrRtsOnPtyAreNotErrors();
+    void closeDrainsQueuedOutput();
+    void peerHangUpClosesOnce();
+    void purgeInputKeepsOutput();
+
+private:
+    QTemporaryDir dir_;
+};
+
+void TestSerialPort::init()
+{
+    qputenv("TAVRIX_COM_DIR", dir_.path().toLocal8Bit());
+}
+
+void TestSerialPort::portNames_data()
+{
+    QTest::addColumn<int>("n");
+    QTest::addColumn<QString>("device");
+    QTest::newRow("COM1") << 1 << "/dev/ttyS0";
+    QTest::newRow("COM4") << 4 << "/dev/ttyS3";
+    QTest::newRow("COM5") << 5 << "/dev/ttyUSB0";
+    QTest::newRow("COM12") << 12 << "/dev/ttyUSB7";
+    QTest::newRow("COM13") << 13 << "/dev/ttyACM0";
+    QTest::newRow("COM16") << 16 << "/dev/ttyACM3";
+    QTest::newRow("COM17") << 17 << "";
+}
+
+void TestSerialPort::portNames()
+{
+    QFETCH(int, n);
+    QFETCH(QString, device);
+    QCOMPARE(SerialPortControl::portDevice(n), device);
+    // A comN entry in the ports folder wins, in lower case.
+    Peer p;
+    QVERIFY(p.create(dir_.path(), 7));
+    QCOMPARE(SerialPortControl::portDevice(7), dir_.path() + "/com7");
+}
+
+void TestSerialPort::portsFolderFallsBackToConfig()
+{
+    qunsetenv("TAVRIX_COM_DIR");
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    QCOMPARE(SerialPortControl::portsFolder(), config.path() + "/Velmo/ports");
+    QVERIFY(QDir().mkpath(config.path() + "/Velmo/ports"));
+    Peer p;
+    QVERIFY(p.create(config.path() + "/Velmo/ports", 2));
+    SerialPortControl port;
+    QVERIFY(port.open(2));
+    port.close();
+    qunsetenv("XDG_CONFIG_HOME");
+}
+
+void TestSerialPort::missingDevicesAreNoDevice_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("dangling link") << "dangling";
+    QTest::newRow("regular file") << "file";
+    QTest::newRow("vanished pty") << "vanished";
+}
+
+void TestSerialPort::missingDevicesAreNoDevice()
+{
+    QFETCH(QString, kind);
+    const QString entry = dir_.path() + "/com9";
+    QFile::remove(entry);
+    if (kind == "dangling") {
+        QVERIFY(QFile::link(dir_.path() + "/nothing-here", entry));
+    } else if (kind == "file") {
+        QFile f(entry);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("not a terminal");
+    } else {
+        Peer p;
+        QVERIFY(p.create(dir_.path(), 9));
+        p.hangUp();
+    }
+    SerialPortControl port;
+    QVERIFY(!port.open(9));
+    QCOMPARE(port.lastOpenError(), IPort::OpenError::NoDevice);
+    QVERIFY(!port.isOpen());
+}
+
+void TestSerialPort::bytesBothWays()
+{
+    Peer p;
+    QVERIFY(p.create(dir_.path(), 3));
+    SerialPortControl port;
+    QVERIFY(port.open(3));
+    QCOMPARE(port.portNumber(), 3);
+
+    const QByteArray bytes = all256();
+    port.write(bytes);
+    QVERIFY(port.waitForBytesWritten(2000) || port.bytesToWrite() == 0);
+    QCOMPARE(p.read(256), bytes);
+
+    p.write(bytes);
+    QByteArray got;
+    QTRY_VERIFY_WITH_TIMEOUT((got += port.readAll()).size() >= 256, 5000);
+    QCOMPARE(got, bytes);
+}
+
+void TestSerialPort::receiveThreshold()
+{
+    Peer p;
+    QVERIFY(p.create(dir_.path(), 3));
+    SerialPortControl port;
+    QSignalSpy spy(&port, &IPort::receiveThreshold);
+    port.setReceiveThreshold(11);
+    QVERIFY(port.open(3));
+    p.write("0123456789");
+    QTRY_COMPARE_WITH_TIMEOUT(port.bytesAvailable(), 10, 5000);
+    QCOMPARE(spy.count(), 0);
+    p.write("A");
+    QTRY_VERIFY_WITH_TIMEOUT(spy.count() >= 1, 5000);
+    QCOMPARE(port.readAll(), QByteArray("0123456789A"));
+}
+
+void TestSerialPort::secondOpenIsInUse()
+{
+    Peer p;
+    QVERIFY(p.create(dir_.path(), 3));
+    SerialPortControl first;
+    SerialPortControl second;
+    QVERIFY(first.open(3));
+    QVERIFY(!second.open(3));
+    QCOMPARE(second.lastOpenError(), IPort::OpenError::InUse);
+    first.close();
+    QVERIFY(second.open(3));
+}
+
+void TestSerialPort::dtrRtsOnPtyAreNotErrors()
+{
+    Peer p;
+    QVERIFY(p.create(dir_.path(), 3));
+    SerialPortControl port;
+    QSignalSpy failed(&port, &IPort::portFailed);
+    QVERIFY(port.open(3));
+    port.setDtr(true);
+    port.setRts(true);
+    QVERIFY(port.dtr());
+    QTest::qWait(50);
+    QVERIFY(port.isOpen());
+    QCOMPARE(failed.count(), 0);
+    port.setDtr(false);
+    QVERIFY(!port.dtr());
+}
+
+void TestSerialPort::closeDrainsQueuedOutput()
+{
+    Peer p;
+    QVERIFY(p.create(dir_.path(), 3));
+    SerialPortControl port;
+    QVERIFY(port.open(3));
+    QByteArray big;
+    for (int i = 0; i < 64 * 1024; ++i)
+        big.append(char(i * 7));
+    QByteArray received;
+    std::thread reader([&] { received = p.read(big.size()); });
+    port.write(big);
+    port.close(); // must not drop what is still queued
+    reader.join();
+    QCOMPARE(received.size(), big.size());
+    QCOMPARE(received, big);
+}
+
+void TestSerialPort::peerHangUpClosesOnce()
+{
+    Peer p;
+    QVERIFY(p.create(dir_.path(), 3));
+    SerialPortControl port;
+    QSignalSpy failed(&port, &IPort::portFailed);
+    QVERIFY(port.open(3));
+    p.write("half a rep");
+    QTRY_COMPARE_WITH_TIMEOUT(port.bytesAvailable(), 10, 5000);
+    p.hangUp();
+    QTRY_COMPARE_WITH_TIMEOUT(failed.count(), 1, 5000);
+    QVERIFY(!port.isOpen());
+    // Let the event loop run on: a closed port raises nothing more.
+    QTest::qWait(200);
+    QCOMPARE(failed.count(), 1);
+    QCOMPARE(port.failureEvents(), 1);
+    // The device is gone now; reopening says so instead of spinning.
+    QVERIFY(!port.open(3));
+    QCOMPARE(port.lastOpenError(), IPort::OpenError::NoDevice);
+    // The unit comes back on a new terminal.
+    Peer back;
+    QVERIFY(back.create(dir_.path(), 3));
+    QVERIFY(port.open(3));
+    back.write("Logo 1,2,3\r");
+    QTRY_COMPARE_WITH_TIMEOUT(port.bytesAvailable(), 11, 5000);
+}
+
+void TestSerialPort::purgeInputKeepsOutput()
+{
+    Peer p;
+    QVERIFY(p.create(dir_.path(), 3));
+    SerialPortControl port;
+    QVERIFY(port.open(3));
+    p.write("stale reply bytes");
+    QTRY_VERIFY_WITH_TIMEOUT(port.bytesAvailable() > 0, 5000);
+    port.write("ATT    ");
+    port.purgeInput();
+    QCOMPARE(port.bytesAvailable(), 0);
+    port.waitForBytesWritten(1000);
+    QCOMPARE(p.read(7), QByteArray("ATT    "));
+}
+
+QTEST_MAIN(TestSerialPort)
+#include "tst_serialport.moc"

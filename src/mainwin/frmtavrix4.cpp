@@ -12,7 +12,14 @@
 #include "core/numtext.h"
 #include "core/settingsstore.h"
 #include "core/sharedstate.h"
+#include "link/commandbuilder.h"
+#include "link/heartbeat.h"
 #include "link/iport.h"
+#include "link/linkcontext.h"
+#include "link/portmanager.h"
+#include "link/replyinterpreter.h"
+#include "link/serialportcontrol.h"
+#include "link/transport.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -46,12 +53,12 @@ frmTavrix4::frmTavrix4(Env env, QWidget *parent)
     // The heartbeat runs from window creation to unload.
     tmr_Delay = timer("tmr_Delay", 25, true);
     tmrSplash = timer("tmrSplash", 100, false);
-    tmrComInit = timer("tmrComInit", 100, false);
     tmrSchedule = timer("tmrSchedule", 500, false);
     tmr_abort = timer("tmr_abort", 1, false);
     connect(tmr_Delay, &QTimer::timeout, this, &frmTavrix4::tmr_Delay_Timer);
 
     connect(w.mnuExit, &QAction::triggered, this, &frmTavrix4::mnuExit_Click);
+    wireLink();
 
     keyer_ = std::make_unique<KeyerPanel>(state_, w, settings_);
     keyer_->ShowLogoPreview = [this] { ShowLogoPreview(); };
@@ -133,11 +140,10 @@ void frmTavrix4::Form_Load()
     // 12
     state_.SkipComPort = ParseSkipCom(JoinCommandLine(env_.arguments));
 
-    // 13-17
+    // 13-17 (the port's read time-outs need no setting: reads never block)
     SetWindowHeightTwips(w, 5750);
-    DetermineValidPorts();
-    OpenStoredPort();
-    SetSerialTimeouts();
+    ports_->DetermineValidPorts();
+    ports_->OpenStoredPort();
     SetWindowHeightTwips(w, 5750);
 
     // 18-19
@@ -194,19 +200,31 @@ void frmTavrix4::FillRecentFileMenu()
     }
 }
 
-void frmTavrix4::DetermineValidPorts() {}
-
-void frmTavrix4::OpenStoredPort()
+void frmTavrix4::wireLink()
 {
-    const QString v = settings_.get(QStringLiteral("ComPort"), QString());
-    if (v.isEmpty()) {
-        state_.CommPortNo = 0;
-        return;
+    if (env_.port) {
+        port_ = env_.port;
+    } else {
+        ownPort_ = std::make_unique<SerialPortControl>();
+        port_ = ownPort_.get();
     }
-    state_.CommPortNo = numtext::ReadInt(v);
+    link_ = std::make_unique<LinkContext>(LinkContext{state_, w, settings_, *dialogs_, *port_, env_.clock});
+    transport_ = std::make_unique<Transport>(*link_);
+    ports_ = std::make_unique<PortManager>(*link_);
+    commands_ = std::make_unique<CommandBuilder>(*link_);
+    heartbeat_ = std::make_unique<Heartbeat>(*link_);
+    replies_ = std::make_unique<ReplyInterpreter>(*link_);
+
+    link_->ProcessData = [this](const QByteArray &line) { replies_->ProcessData(line); };
+    link_->ShowLogoPreview = [this] { ShowLogoPreview(); };
+    replies_->SetHDUnitMode = [this] { layout_->UnitIdentifiedAsHD(); };
+    replies_->optLOGO_Click = [this](int slot) { selector_->optLOGO_Click(slot); };
 }
 
-void frmTavrix4::SetSerialTimeouts() {}
+void frmTavrix4::SendCom(const QByteArray &text)
+{
+    transport_->SendCom(text);
+}
 
 void frmTavrix4::Form_SetUp()
 {
@@ -215,8 +233,7 @@ void frmTavrix4::Form_SetUp()
 
 void frmTavrix4::CmdTree(int selector, QByteArray &parameter)
 {
-    Q_UNUSED(selector);
-    Q_UNUSED(parameter);
+    commands_->CmdTree(selector, parameter);
 }
 
 int frmTavrix4::Read_File(int slot, const QString &path)
@@ -230,7 +247,7 @@ void frmTavrix4::ShowLogoPreview() {}
 
 void frmTavrix4::tmr_Delay_Timer()
 {
-    w.frameError->tick();
+    heartbeat_->tmr_Delay_Timer();
 }
 
 void frmTavrix4::mnuExit_Click()
@@ -254,13 +271,12 @@ void frmTavrix4::Form_Unload()
     for (QLabel *p : w.picPicture2)
         p->clear();
     // The port: lines down before it closes.
-    if (env_.port && env_.port->isOpen()) {
-        env_.port->setDtr(false);
-        env_.port->setRts(false);
-        env_.port->close();
+    if (port_ && port_->isOpen()) {
+        port_->setDtr(false);
+        port_->setRts(false);
+        port_->close();
     }
     tmr_Delay->stop();
-    tmrComInit->stop();
     tmrSchedule->stop();
     tmrSplash->stop();
 }

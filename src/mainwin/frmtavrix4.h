@@ -19,6 +19,12 @@ class KeyerPanel;
 class UnitLayout;
 class SlotSelector;
 class SettingsRestore;
+struct LinkContext;
+class Transport;
+class PortManager;
+class CommandBuilder;
+class Heartbeat;
+class ReplyInterpreter;
 
 class frmTavrix4 : public QMainWindow
 {
@@ -29,7 +35,7 @@ public:
         SettingsStore &settings;
         ClockSource &clock;
         Dialogs *dialogs = nullptr;   // null: the real modal windows
-        IPort *port = nullptr;        // null: no serial port at all
+        IPort *port = nullptr;        // null: the real serial port
         QStringList arguments;        // the program's command line, program name first
         QString instanceName;         // single-copy group (tests use their own)
     };
@@ -53,12 +59,19 @@ public:
 
     QTimer *tmr_Delay = nullptr;
     QTimer *tmrSplash = nullptr;
-    QTimer *tmrComInit = nullptr;
     QTimer *tmrSchedule = nullptr;
     QTimer *tmr_abort = nullptr;
 
     KeyerPanel &keyerPanel() { return *keyer_; }
     UnitLayout &unitLayout() { return *layout_; }
+    LinkContext &link() { return *link_; }
+    Transport &transport() { return *transport_; }
+    PortManager &ports() { return *ports_; }
+    Heartbeat &heartbeat() { return *heartbeat_; }
+    ReplyInterpreter &replies() { return *replies_; }
+    IPort &port() { return *port_; }
+    // The public sending member of the window.
+    void SendCom(const QByteArray &text);
     SlotSelector &slotSelector() { return *selector_; }
 
     // The command builder; sends nothing until the link exists.
@@ -72,9 +85,7 @@ protected:
 
 private:
     // Start-up steps that other parts of the window fill.
-    void DetermineValidPorts();
-    void OpenStoredPort();
-    void SetSerialTimeouts();
+    void wireLink();
     void Form_SetUp();
     void ShowLogoPreview();
     void FillRecentFileMenu();
@@ -92,5 +103,13 @@ private:
     std::unique_ptr<UnitLayout> layout_;
     std::unique_ptr<SlotSelector> selector_;
     std::unique_ptr<SettingsRestore> restore_;
+    std::unique_ptr<IPort> ownPort_;
+    IPort *port_ = nullptr;
+    std::unique_ptr<LinkContext> link_;
+    std::unique_ptr<Transport> transport_;
+    std::unique_ptr<PortManager> ports_;
+    std::unique_ptr<CommandBuilder> commands_;
+    std::unique_ptr<Heartbeat> heartbeat_;
+    std::unique_ptr<ReplyInterpreter> replies_;
     bool unloaded_ = false;
 };

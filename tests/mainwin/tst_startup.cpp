@@ -3,7 +3,9 @@
 #include "core/errorpanel.h"
 #include "core/settingsstore.h"
 #include "core/sharedstate.h"
+#include "link/fakeport.h"
 #include "link/iport.h"
+#include "link/portmanager.h"
 #include "mainwin/frmtavrix4.h"
 #include "mainwin/instanceguard.h"
 #include "mainwin/startuprules.h"
@@ -49,9 +51,12 @@ struct Fixture {
     SettingsStore settings{dir.path()};
     FixedClock clock{QDateTime(QDate(2026, 1, 1), QTime(9, 5, 7))};
     ScriptedDialogs dialogs;
+    FakePort fake; // no port present
 
     std::unique_ptr<frmTavrix4> window(IPort *port = nullptr, QStringList args = {"tavrix"})
     {
+        if (!port)
+            port = &fake;
         return std::make_unique<frmTavrix4>(frmTavrix4::Env{state, settings, clock, &dialogs, port, args,
                                                             "tavrix-test-" + QUuid::createUuid().toString(QUuid::Id128)});
     }
@@ -207,8 +212,10 @@ void TestStartup::unloadDropsLinesBeforeClose()
 {
     Fixture f;
     RecordingPort port;
+    f.settings.save("ComPort", " 1");
     auto win = f.window(&port);
     win->Form_Load();
+    QVERIFY(port.isOpen());
     port.calls.clear();
     win->Form_Unload();
     QCOMPARE(port.calls, (QStringList{"dtr 0", "rts 0", "close"}));

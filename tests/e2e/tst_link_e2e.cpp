@@ -1,0 +1,198 @@
+// The program's main window against the unit simulator on a pseudo-terminal,
+// in real time: start-up, polling, the panel's commands and the unit's
+// answers, silence and a vanished device.
+#include "unitsimprocess.h"
+
+#include "core/clock.h"
+#include "core/colour.h"
+#include "core/dialogs.h"
+#include "core/settingsstore.h"
+#include "core/sharedstate.h"
+#include "link/serialportcontrol.h"
+#include "mainwin/frmtavrix4.h"
+
+#include <QAction>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <sys/resource.h>
+
+namespace {
+
+double cpuSeconds()
+{
+    rusage ru{};
+    getrusage(RUSAGE_SELF, &ru);
+    return ru.ru_utime.tv_sec + ru.ru_utime.tv_usec / 1e6 + ru.ru_stime.tv_sec + ru.ru_stime.tv_usec / 1e6;
+}
+
+struct Program {
+    QTemporaryDir config;
+    SharedState state;
+    SettingsStore settings{config.path()};
+    ClockSource clock;
+    ScriptedDialogs dialogs;
+    SerialPortControl port;
+    std::unique_ptr<frmTavrix4> window;
+
+    explicit Program(UnitSimProcess &sim)
+    {
+        qputenv("TAVRIX_COM_DIR", sim.portsDir().toLocal8Bit());
+        settings.save("ComPort", " " + QString::number(sim.com()));
+        window = std::make_unique<frmTavrix4>(frmTavrix4::Env{state, settings, clock, &dialogs, &port,
+                                                              {"tavrix"},
+                                                              "tavrix-e2e-" + QUuid::createUuid().toString(QUuid::Id128)});
+        window->Form_Load();
+    }
+};
+
+bool waitFor(const std::function<bool()> &cond, int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!cond()) {
+        if (t.elapsed() > ms)
+            return false;
+        QTest::qWait(20);
+    }
+    return true;
+}
+
+} // namespace
+
+class TestLinkE2E : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void startsPollsAndTurnsGreen();
+    void panelCommandsRoundTrip();
+    void lockedPanelSendsNothing();
+    void silenceWatch();
+    void hangUpAndBack();
+};
+
+void TestLinkE2E::initTestCase()
+{
+    qputenv("QT_LOGGING_RULES", "qt.qpa.*=false");
+}
+
+void TestLinkE2E::startsPollsAndTurnsGreen()
+{
+    UnitSimProcess sim({.model = "hd", .com = 1});
+    QVERIFY2(sim.start(), qPrintable(sim.errorString()));
+    Program p(sim);
+    QElapsedTimer t;
+    t.start();
+    QVERIFY(waitFor([&] { return p.state.LinkReady; }, 6000));
+    const qint64 readyMs = t.elapsed();
+    QVERIFY2(readyMs > 1500 && readyMs < 4500, qPrintable(QString::number(readyMs)));
+    QVERIFY(waitFor([&] { return sim.received().contains("ART    "); }, 10000));
+    const QByteArray rx = sim.received();
+    const qsizetype banner = rx.indexOf("ARC    KZS    ");
+    const qsizetype settings = rx.indexOf("ARS    ");
+    const qsizetype poll = rx.indexOf("ART    ");
+    QVERIFY(banner >= 0 && banner < settings && settings < poll);
+    QVERIFY(waitFor([&] { return colour::backColour(p.window->w.txtCom) == colour::Green; }, 3000));
+    QVERIFY(waitFor([&] { return p.window->w.lblCount->text() != "00000"; }, 3000));
+    QCOMPARE(p.state.UnitModel, 5);
+    QVERIFY(p.window->w.lblFirmware->text().startsWith("Firmware: KZ001M"));
+}
+
+void TestLinkE2E::panelCommandsRoundTrip()
+{
+    UnitSimProcess sim({.model = "hd", .com = 2});
+    QVERIFY2(sim.start(), qPrintable(sim.errorString()));
+    Program p(sim);
+    QVERIFY(waitFor([&] { return p.state.LinkReady; }, 6000));
+    MainWidgets &w = p.window->w;
+
+    qsizetype before = sim.received().size();
+    w.hscrFade->setValue(30);
+    const QByteArray fade = QByteArray("AFR") + char(70) + "    ";
+    QVERIFY(waitFor([&] { return sim.received().mid(before).contains(fade); }, 3000));
+    QVERIFY(waitFor([&] { return sim.statusValue("fade") == "70"; }, 3000));
+    // The next status line brings the value back and nothing goes out for it.
+    const int countBefore = w.lblCount->text().toInt();
+    QVERIFY(waitFor([&] { return w.lblCount->text().toInt() > countBefore + 1; }, 8000));
+    QCOMPARE(w.hscrFade->value(), 30);
+    QCOMPARE(sim.received().count(QByteArray("AFR")), 1);
+
+    before = sim.received().size();
+    w.optTAKE->click();
+    QCOMPARE(colour::backColour(w.optTAKE), colour::Green);
+    QVERIFY(waitFor([&] { return sim.received().mid(before).contains("ATT    "); }, 3000));
+    QVERIFY(waitFor([&] { return sim.statusValue("take") == "1"; }, 3000));
+
+    before = sim.received().size();
+    w.NTSC_PAL[1]->click();
+    QCOMPARE(p.settings.get("NTSC_PAL", "?"), QString(" 1"));
+    QVERIFY(waitFor([&] { return sim.received().mid(before).contains("ATP    "); }, 3000));
+}
+
+void TestLinkE2E::lockedPanelSendsNothing()
+{
+    UnitSimProcess sim({.model = "hd", .com = 4});
+    QVERIFY2(sim.start(), qPrintable(sim.errorString()));
+    Program p(sim);
+    QVERIFY(waitFor([&] { return p.state.LinkReady; }, 6000));
+    MainWidgets &w = p.window->w;
+    w.hscrMix->setValue(50);
+    QVERIFY(waitFor([&] { return sim.statusValue("mix") == "50"; }, 3000));
+    w.mnuPanelLock->trigger();
+    QVERIFY(!w.hscrMix->isEnabled());
+    // The bar shows something else (nothing sent), then the unit's report
+    // moves the locked bar back.
+    p.state.HoldCommands = true;
+    w.hscrMix->setValue(20);
+    p.state.HoldCommands = false;
+    const qsizetype before = sim.received().size();
+    QTest::keyClick(w.hscrMix, Qt::Key_Left); // a locked bar takes no input
+    QCOMPARE(w.hscrMix->value(), 20);
+    QVERIFY(waitFor([&] { return w.hscrMix->value() == 50; }, 8000));
+    QVERIFY(!sim.received().mid(before).contains("AFL"));
+}
+
+void TestLinkE2E::silenceWatch()
+{
+    UnitSimProcess sim({.model = "hd", .com = 5});
+    QVERIFY2(sim.start(), qPrintable(sim.errorString()));
+    Program p(sim);
+    QVERIFY(waitFor([&] { return p.state.LinkReady && p.window->w.lblCount->text() != "00000"; }, 8000));
+    QVERIFY(sim.setSilent(true));
+    QElapsedTimer t;
+    t.start();
+    QVERIFY(waitFor([&] { return colour::backColour(p.window->w.txtCom) == colour::Cyan; }, 25000));
+    const qint64 cyanMs = t.elapsed();
+    QVERIFY2(cyanMs > 15000, qPrintable(QString::number(cyanMs)));
+    QVERIFY(waitFor([&] { return colour::backColour(p.window->w.txtCom) == colour::Red; }, 15000));
+    QVERIFY(!p.port.isOpen());
+    QVERIFY(sim.setSilent(false));
+    // The next poll reopens the port and replies turn the box green again.
+    QVERIFY(waitFor([&] { return colour::backColour(p.window->w.txtCom) == colour::Green; }, 10000));
+}
+
+void TestLinkE2E::hangUpAndBack()
+{
+    UnitSimProcess sim({.model = "hd", .com = 6});
+    QVERIFY2(sim.start(), qPrintable(sim.errorString()));
+    Program p(sim);
+    QVERIFY(waitFor([&] { return p.state.LinkReady; }, 6000));
+    QVERIFY(sim.hangup());
+    const double cpu0 = cpuSeconds();
+    QTest::qWait(3000);
+    const double cpu = cpuSeconds() - cpu0;
+    QVERIFY2(cpu < 1.5, qPrintable(QString("CPU %1 s over 3 s while the device was gone").arg(cpu)));
+    QVERIFY(sim.back());
+    const qsizetype before = sim.received().size();
+    QVERIFY(waitFor([&] { return sim.received().size() > before + 7; }, 15000));
+    QVERIFY(waitFor([&] { return p.state.LinkReady; }, 10000));
+}
+
+QTEST_MAIN(TestLinkE2E)
+#include "tst_link_e2e.moc"

@@ -316,11 +316,11 @@ void SettingsRestore::restoreColourKeys()
                                                     {"glColor_1_Key", &state_.ColorKeyR},
                                                     {"glColor_2_Key", &state_.ColorKeyG},
                                                     {"glColor_3_Key", &state_.ColorKeyB}};
-    for (const auto &[name, target] : keys) {
+    for (const auto &entry : keys) {
         run([&] {
-            const QString key = QLatin1String(name);
+            const QString key = QLatin1String(entry.first);
             const long v = numberOf(key, correctedColourKey(key));
-            *target = qBound(0L, v, 255L);
+            *entry.second = qBound(0L, v, 255L);
         });
     }
     run([&] {
@@ -385,7 +385,9 @@ void SettingsRestore::restoreBars()
                                                           {"Slider-FADE", w_.hscrFade},
                                                           {"TimeInt", w_.hscrTimeInt},
                                                           {"TimeOn", w_.hscrTimeOn}};
-    for (const auto &[name, bar] : bars) {
+    for (const auto &entry : bars) {
+        const char *name = entry.first;
+        QScrollBar *bar = entry.second;
         run([&] {
             const QString key = QLatin1String(name);
             const QString text = get(key, QStringLiteral("100")).trimmed();
@@ -404,7 +406,9 @@ void SettingsRestore::restoreOneBitColour()
 {
     const std::pair<const char *, long *> parts[] = {
         {"one_bit_RD", &state_.OneBitR}, {"one_bit_GR", &state_.OneBitG}, {"one_bit_BL", &state_.OneBitB}};
-    for (const auto &[name, target] : parts) {
+    for (const auto &entry : parts) {
+        const char *name = entry.first;
+        long *target = entry.second;
         run([&] {
             const QString key = QLatin1String(name);
             *target = numberOf(key, correctedOneBit(key));

@@ -1,8 +1,15 @@
 #pragma once
 // The flags and values that several windows share. One instance is owned by
 // the application and handed by reference to every part that needs it.
+#include <QByteArray>
 #include <QString>
 #include <array>
+#include <cstdint>
+#include <memory>
+
+namespace logo {
+struct Picture;
+}
 
 struct SharedState {
     // Traffic flags
@@ -63,6 +70,24 @@ struct SharedState {
     // the path remembered for it.
     std::array<QString, 32> LogoFile{};
     std::array<QString, 32> BmpPath{};
+    // The picture last accepted into each slot, parsed once; null while the
+    // slot is empty. The HD send encodes from here, not from the file.
+    std::array<std::shared_ptr<const logo::Picture>, 32> LogoPicture{};
+    // Each slot's SD picture: 2048 bytes, 32 per row, bottom row first, the
+    // file's bits (palette not applied). A 32-row picture fills the first 1024
+    // and leaves the rest as they were.
+    std::array<QByteArray, 33> LogoData = [] {
+        std::array<QByteArray, 33> a;
+        a.fill(QByteArray(2048, '\0'));
+        return a;
+    }();
+
+    // The last picture accepted (into any slot): what the send sizes by.
+    int32_t ImageWidth = 0;
+    int32_t ImageHeight = 0;
+    int32_t ImageDataBytes = 0;
+    // Image parameters shown on lblImageSettings; only 5 and 6 change.
+    std::array<int32_t, 21> ImageParams{};
 
     // Window-wide values restored at start-up and kept by their owners
     bool PreviewIntensity = false;

@@ -142,7 +142,7 @@ ReadVerdict ReadLogoFile(const QString &fileName, int unitModel, bool hdUnit)
     QByteArray bytes;
     bool ok = f.open(QIODevice::ReadOnly);
     if (ok) {
-        bytes = f.read(MaxLogoFileBytes);
+        bytes = f.read(qMin<qint64>(f.size() + 1, MaxLogoFileBytes));
         ok = f.error() == QFileDevice::NoError;
     }
     if (!ok) {

@@ -20,6 +20,7 @@
 #include "link/replyinterpreter.h"
 #include "link/serialportcontrol.h"
 #include "link/transport.h"
+#include "logo/logostore.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -70,6 +71,9 @@ frmTavrix4::frmTavrix4(Env env, QWidget *parent)
     slotHooks.Read_File = [this](int slot, const QString &path) { return Read_File(slot, path); };
     selector_ = std::make_unique<SlotSelector>(w, state_, settings_, slotHooks);
     selector_->connectControls();
+    logoStore_ = std::make_unique<LogoStore>(state_, w, settings_, *dialogs_,
+                                             LogoStore::Hooks{[this](int s) { selector_->optLOGO_Click(s); }});
+    logoStore_->connectControls();
     SettingsRestore::Hooks restoreHooks;
     // The video-standard option and the time bars run their own handlers
     // when the restore sets them.
@@ -135,7 +139,7 @@ void frmTavrix4::Form_Load()
     SelectStoredLogo();
 
     // 11
-    FillRecentFileMenu();
+    logoStore_->FillRecentFileMenu();
 
     // 12
     state_.SkipComPort = ParseSkipCom(JoinCommandLine(env_.arguments));
@@ -183,23 +187,6 @@ void frmTavrix4::SelectStoredLogo()
     w.picPicture2[k]->clear();
 }
 
-void frmTavrix4::FillRecentFileMenu()
-{
-    for (int n = 8; n >= 1; --n) {
-        const QString p = settings_.get(QStringLiteral("FileSelect%1").arg(n), QString());
-        QAction *a = w.mnuRecentFile[n - 1];
-        if (p.isEmpty()) {
-            a->setVisible(false);
-            a->setEnabled(false);
-            a->setText(QString());
-        } else {
-            a->setVisible(true);
-            a->setEnabled(true);
-            a->setText(p);
-        }
-    }
-}
-
 void frmTavrix4::wireLink()
 {
     if (env_.port) {
@@ -238,9 +225,7 @@ void frmTavrix4::CmdTree(int selector, QByteArray &parameter)
 
 int frmTavrix4::Read_File(int slot, const QString &path)
 {
-    Q_UNUSED(slot);
-    Q_UNUSED(path);
-    return -1;
+    return logoStore_->Read_File(slot, path);
 }
 
 void frmTavrix4::ShowLogoPreview() {}

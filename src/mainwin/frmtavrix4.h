@@ -25,6 +25,7 @@ class PortManager;
 class CommandBuilder;
 class Heartbeat;
 class ReplyInterpreter;
+class LogoStore;
 
 class frmTavrix4 : public QMainWindow
 {
@@ -69,6 +70,7 @@ public:
     PortManager &ports() { return *ports_; }
     Heartbeat &heartbeat() { return *heartbeat_; }
     ReplyInterpreter &replies() { return *replies_; }
+    LogoStore &logoStore() { return *logoStore_; }
     IPort &port() { return *port_; }
     // The public sending member of the window.
     void SendCom(const QByteArray &text);
@@ -88,7 +90,6 @@ private:
     void wireLink();
     void Form_SetUp();
     void ShowLogoPreview();
-    void FillRecentFileMenu();
     void SelectStoredLogo();
 
     void ShowError(const QString &msg, const QString &title);
@@ -111,5 +112,6 @@ private:
     std::unique_ptr<CommandBuilder> commands_;
     std::unique_ptr<Heartbeat> heartbeat_;
     std::unique_ptr<ReplyInterpreter> replies_;
+    std::unique_ptr<LogoStore> logoStore_;
     bool unloaded_ = false;
 };

@@ -361,13 +361,18 @@ void SettingsRestore::restoreSlotFiles()
             state_.BmpPath[n] = path;
             if (path.size() <= 6)
                 return;
+            const int before = state_.CurrentLogo;
             state_.CurrentLogo = n;
             if (!hooks.Read_File)
                 return;
             // An accepted file selects its slot: under HoldCommands that moves
-            // the Logo menu check and the shown preview, nothing more.
+            // the Logo menu check and the shown preview, nothing more. A
+            // refused one leaves the current slot where the check is, so the
+            // two never disagree.
             if (hooks.Read_File(n, path) == 0)
                 selector_.mnuLogoSel_Click(n);
+            else
+                state_.CurrentLogo = before;
         });
     }
     // The slot restored from LogoSelect must exist on this model; otherwise

@@ -252,8 +252,10 @@ void TestSettingsRestore::slotLoop_data()
 {
     QTest::addColumn<bool>("refuseTwo");
     QTest::addColumn<QList<int>>("checked");
-    QTest::newRow("both load") << false << QList<int>{2};
-    QTest::newRow("slot 2 refused") << true << QList<int>{3};
+    QTest::addColumn<int>("current");
+    QTest::newRow("both load") << false << QList<int>{2} << 2;
+    // A refused file leaves the current slot with the menu's check.
+    QTest::newRow("slot 2 refused") << true << QList<int>{3} << 3;
 }
 
 void TestSettingsRestore::slotLoop()
@@ -272,7 +274,7 @@ void TestSettingsRestore::slotLoop()
         if (c.startsWith("Read_File"))
             reads << c;
     QCOMPARE(reads, (QStringList{"Read_File 3 /logos/three.bmp hold=1", "Read_File 2 /logos/two.bmp hold=1"}));
-    QCOMPARE(rig.state.CurrentLogo, 2);
+    QTEST(rig.state.CurrentLogo, "current");
     QTEST(rig.checkedLogoItems(), "checked");
     QCOMPARE(rig.state.BmpPath[4], QString("a.bmp"));
     QCOMPARE(rig.state.BmpPath[2], QString("/logos/two.bmp"));

@@ -146,7 +146,10 @@ void PtyLink::readPaced()
     if (m_master < 0)
         return;
     const double now = double(m_clock.nsecsElapsed()) / 1e6;
-    m_inFreeMs = std::max(m_inFreeMs, now - kPaceTickMs);
+    // A line that was idle earns no credit beyond one tick; one kept busy
+    // runs on from where its last byte ended, however late the timer fired.
+    if (!m_readTimer.isActive() && !m_inBusy)
+        m_inFreeMs = std::max(m_inFreeMs, now - kPaceTickMs);
     qsizetype allowed = qMin<qsizetype>(4096, qsizetype(std::floor((now - m_inFreeMs) * kBytesPerMs)));
     qsizetype got = 0;
     if (allowed > 0) {
@@ -167,6 +170,7 @@ void PtyLink::readPaced()
     // Bytes may be waiting beyond this tick's share: look again next tick,
     // otherwise wait for the pty to say more has come.
     const bool more = allowed <= 0 || got == allowed;
+    m_inBusy = more;
     m_readNotifier->setEnabled(!more);
     if (more)
         m_readTimer.start();

@@ -57,4 +57,5 @@ private:
     double m_lineFreeMs = 0; // when the paced line can take its next byte
     QTimer m_readTimer;      // paced input: the next look at the pty
     double m_inFreeMs = 0;   // when the paced line can bring its next byte in
+    bool m_inBusy = false;   // input waits beyond the credit: the line runs on
 };

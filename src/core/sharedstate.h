@@ -19,6 +19,10 @@ struct SharedState {
     bool TerminalOpen = false;
     bool KeepSendLogoMenu = false;
     bool PanelLocked = false;
+    // A logo transfer (erase, picture rows, trailer or restore) holds the
+    // line: every other sender refuses rather than splice bytes into it.
+    // Unlike SuspendTraffic (also the terminal's Pause) it means only this.
+    bool LogoTransferRunning = false;
 
     // Link
     bool LinkReady = false;

@@ -23,6 +23,10 @@ PtyLink::PtyLink(QObject *parent)
     m_paceTimer.setInterval(kPaceTickMs);
     m_paceTimer.setTimerType(Qt::PreciseTimer);
     connect(&m_paceTimer, &QTimer::timeout, this, &PtyLink::writeOut);
+    m_readTimer.setSingleShot(true);
+    m_readTimer.setInterval(kPaceTickMs);
+    m_readTimer.setTimerType(Qt::PreciseTimer);
+    connect(&m_readTimer, &QTimer::timeout, this, &PtyLink::readPaced);
 }
 
 PtyLink::~PtyLink()
@@ -73,6 +77,7 @@ bool PtyLink::open(const QString &linkPath, QString *error)
 void PtyLink::close()
 {
     m_paceTimer.stop();
+    m_readTimer.stop();
     m_out.clear();
     delete m_readNotifier;
     m_readNotifier = nullptr;
@@ -136,8 +141,47 @@ void PtyLink::writeOut()
         m_paceTimer.stop();
 }
 
+void PtyLink::readPaced()
+{
+    if (m_master < 0)
+        return;
+    const double now = double(m_clock.nsecsElapsed()) / 1e6;
+    // A line that was idle earns no credit beyond one tick; one kept busy
+    // runs on from where its last byte ended, however late the timer fired.
+    if (!m_readTimer.isActive() && !m_inBusy)
+        m_inFreeMs = std::max(m_inFreeMs, now - kPaceTickMs);
+    qsizetype allowed = qMin<qsizetype>(4096, qsizetype(std::floor((now - m_inFreeMs) * kBytesPerMs)));
+    qsizetype got = 0;
+    if (allowed > 0) {
+        char buf[4096];
+        const ssize_t n = ::read(m_master, buf, size_t(allowed));
+        if (n > 0) {
+            got = n;
+            m_inFreeMs += double(n) / kBytesPerMs;
+            emit received(QByteArray(buf, n));
+        } else if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR)) {
+            if (m_readNotifier)
+                m_readNotifier->setEnabled(false);
+            return;
+        }
+    }
+    if (!m_readNotifier)
+        return;
+    // Bytes may be waiting beyond this tick's share: look again next tick,
+    // otherwise wait for the pty to say more has come.
+    const bool more = allowed <= 0 || got == allowed;
+    m_inBusy = more;
+    m_readNotifier->setEnabled(!more);
+    if (more)
+        m_readTimer.start();
+}
+
 void PtyLink::readMaster()
 {
+    if (m_paced) {
+        readPaced();
+        return;
+    }
     char buf[4096];
     for (;;) {
         const ssize_t n = ::read(m_master, buf, sizeof buf);

@@ -26,7 +26,10 @@ public:
     QString linkPath() const { return m_linkPath; }
 
     // Output is queued; paced output leaves at 960 bytes a second, like the
-    // unit's 9600-baud line, otherwise as fast as the pty takes it.
+    // unit's 9600-baud line, otherwise as fast as the pty takes it. When
+    // paced, input is taken at the same rate: what the program writes waits
+    // in the pty (and then in the program's own buffer) as it would wait for
+    // the real line.
     void send(const QByteArray &bytes);
     void setPaced(bool paced) { m_paced = paced; }
     qsizetype pendingOutput() const { return m_out.size(); }
@@ -37,6 +40,7 @@ signals:
 
 private:
     void readMaster();
+    void readPaced();
     void writeOut();
     void scheduleWrite();
 
@@ -51,4 +55,7 @@ private:
     QTimer m_paceTimer;
     QElapsedTimer m_clock;
     double m_lineFreeMs = 0; // when the paced line can take its next byte
+    QTimer m_readTimer;      // paced input: the next look at the pty
+    double m_inFreeMs = 0;   // when the paced line can bring its next byte in
+    bool m_inBusy = false;   // input waits beyond the credit: the line runs on
 };

@@ -1,0 +1,79 @@
+#pragma once
+// The main window against the unit simulator with the logo transfer and the
+// key-colour menus attached, slots filled from the test's own bitmap bytes,
+// and the bytes a send must put on the line worked out here from the
+// encoding rules, independently of the program's encoder and streams.
+#include "unitsimprocess.h"
+
+#include "core/clock.h"
+#include "core/dialogs.h"
+#include "core/settingsstore.h"
+#include "core/sharedstate.h"
+#include "link/serialportcontrol.h"
+#include "logo/bitmap.h"
+#include "logo/keycolourmenus.h"
+#include "logo/logotransfer.h"
+#include "mainwin/frmtavrix4.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QTemporaryDir>
+#include <functional>
+#include <map>
+#include <memory>
+
+namespace e2e {
+
+struct Rgb {
+    int r = 0, g = 0, b = 0;
+};
+
+// A test picture: pixel values top row first (palette indices, 0/1 bits, or
+// 0xRRGGBB), and the palette a file gives.
+struct TestPicture {
+    int width = 0;
+    int height = 0;
+    int bits = 24;
+    QList<Rgb> palette;
+    QList<uint32_t> values;
+};
+
+// A plain bottom-up BMP with a 40-byte header and the palette as given.
+QByteArray BmpBytes(const TestPicture &p);
+
+struct Keys {
+    int keyR = 0, keyG = 0, keyB = 0;
+    int oneR = 0, oneG = 0, oneB = 0;
+};
+
+// Every byte of an HD picture transfer (without the erase before it).
+QByteArray ExpectedHdStream(const TestPicture &p, const Keys &k);
+
+// Every byte of an SD transfer of a 256-wide 1-bit picture of 64 rows.
+QByteArray ExpectedSdStream(const TestPicture &p, bool negative, bool takeOn, int fadeBar);
+
+bool WaitFor(const std::function<bool()> &cond, int ms);
+
+struct SendProgram {
+    QTemporaryDir config;
+    SharedState state;
+    SettingsStore settings{config.path()};
+    ClockSource clock;
+    ScriptedDialogs dialogs;
+    SerialPortControl port;
+    std::unique_ptr<frmTavrix4> window;
+    std::unique_ptr<LogoTransfer> transfer;
+    std::unique_ptr<KeyColourMenus> keyMenus;
+    std::map<int, std::shared_ptr<logo::Picture>> pictures;
+    std::map<int, QByteArray> logoData;
+
+    // model: the stored unit model (" 5" HD, " 4" TQ-4).
+    SendProgram(UnitSimProcess &sim, const QString &model);
+    ~SendProgram();
+
+    // Parses the picture into `slot` as the logo store would keep it.
+    bool load(int slot, const TestPicture &p);
+    QString panel() const;
+};
+
+} // namespace e2e

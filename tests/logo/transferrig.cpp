@@ -1,0 +1,87 @@
+#include "transferrig.h"
+
+#include <QRadioButton>
+#include <QtTest>
+
+TransferRig::TransferRig(bool hd)
+    : settings(dir.path()),
+      clock(QDateTime(QDate(2024, 3, 1), QTime(9, 5, 7))),
+      ctx{.state = state, .w = w, .settings = settings, .dialogs = dialogs, .port = port, .clock = clock},
+      transport(ctx),
+      ports(ctx),
+      heartbeat(ctx),
+      transfer(ctx)
+{
+    ports.setTimerDriven(false);
+    state.HDUnit = hd;
+    state.UnitModel = hd ? 5 : 4;
+    transfer.hooks.PictureOf = [this](int slot) -> const logo::Picture * {
+        auto it = pictures.find(slot);
+        return it == pictures.end() ? nullptr : it->second.get();
+    };
+    transfer.hooks.LogoDataOf = [this](int slot) { return logoData[slot]; };
+    heartbeat.setPump([this] {
+        ++ticks;
+        if (onTick)
+            onTick();
+        heartbeat.tmr_Delay_Timer();
+    });
+    transfer.setPump([this] {
+        ++pumps;
+        if (onPump)
+            onPump();
+    });
+}
+
+MainWidgets TransferRig::built(QMainWindow &window)
+{
+    MainWidgets m;
+    BuildMainWidgets(&window, m);
+    return m;
+}
+
+void TransferRig::makeReady()
+{
+    if (!port.present.contains(1))
+        port.present << 1;
+    state.CommPortNo = 1;
+    ports.StartCom();
+    for (int i = 0; i < 30 && !state.LinkReady; ++i)
+        ports.tmrComInit_Timer();
+    QVERIFY(state.LinkReady);
+    port.clearRecord();
+}
+
+void TransferRig::selectSlot(int slot)
+{
+    w.optLOGO[slot]->setChecked(true);
+}
+
+void TransferRig::setPicture(int slot, const logo::Picture &p)
+{
+    pictures[slot] = std::make_shared<logo::Picture>(p);
+}
+
+QList<QByteArray> TransferRig::texts() const
+{
+    // Every write is logged with its size; the wire holds the bytes.
+    const QByteArray all = port.sent();
+    QList<QByteArray> out;
+    qsizetype at = 0;
+    for (const QString &entry : port.log) {
+        if (!entry.startsWith(QLatin1String("write ")))
+            continue;
+        const qsizetype n = entry.section(QLatin1Char(' '), 2, 2).toLongLong();
+        out << all.mid(at, n);
+        at += n;
+    }
+    return out;
+}
+
+logo::Picture ParsedPicture(const QByteArray &bmp)
+{
+    const logo::BitmapResult r = logo::ParseBitmap(bmp);
+    if (!r.ok())
+        qWarning("test bitmap refused: %s", qPrintable(r.reason));
+    return r.picture;
+}

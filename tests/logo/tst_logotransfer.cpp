@@ -1,0 +1,640 @@
+// The logo send and erase on an in-memory port, the heartbeat driven tick by
+// tick by the waits: what goes out, in which order, after how many ticks, and
+// what is left behind on every way out.
+#include "bmpfixture.h"
+#include "transferrig.h"
+
+#include "core/colour.h"
+#include "logo/hdencoder.h"
+#include "logo/keycolourmenus.h"
+#include "logo/streams.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QtTest>
+
+using namespace fixture;
+
+namespace {
+
+const QByteArray kErase("    KZE    ");
+const QByteArray kStart("    KZW");
+const QByteArray kTrailer = QByteArray(6, char(0xFF)) + "end of transfer    \r\n";
+
+logo::Picture Picture24(int w, int h)
+{
+    QList<uint32_t> v;
+    for (int i = 0; i < w * h; ++i)
+        v << ((uint32_t(i * 37) & 0xFF) << 16 | (uint32_t(i * 11 + 5) & 0xFF) << 8 | (uint32_t(200 - i) & 0xFF));
+    BmpLayout layout;
+    layout.width = w;
+    layout.height = h;
+    layout.bits = 24;
+    return ParsedPicture(WriteBmp(layout, v));
+}
+
+logo::Picture Picture1(int w, int h)
+{
+    QList<uint32_t> v;
+    for (int i = 0; i < w * h; ++i)
+        v << uint32_t((i / 3) & 1);
+    BmpLayout layout;
+    layout.width = w;
+    layout.height = h;
+    layout.bits = 1;
+    layout.palette = {{0, 0, 0}, {255, 255, 255}};
+    return ParsedPicture(WriteBmp(layout, v));
+}
+
+// The HD rows as the unit must receive them, from the encoder's words.
+QList<QByteArray> HdRows(const logo::Picture &p)
+{
+    const logo::EncodedLogo e = logo::FetchLogo(p, {});
+    QList<QByteArray> rows;
+    for (int r = e.height - 1; r >= 0; --r) {
+        QByteArray row;
+        for (int c = 0; c < e.width; ++c) {
+            const int word = e.pixels[r * e.width + c];
+            row += char(word & 0xFF);
+            row += char((word >> 8) & 0xFF);
+        }
+        rows << row;
+    }
+    return rows;
+}
+
+QByteArray Pattern(int n)
+{
+    QByteArray b(n, '\0');
+    for (int i = 0; i < n; ++i)
+        b[i] = char((i * 7 + 3) & 0xFF);
+    return b;
+}
+
+// SD picture rows in wire order, each the 32 stored bytes of one row.
+QList<QByteArray> SdRows(const QByteArray &data, const QList<int> &storedRows, bool negative)
+{
+    QList<QByteArray> rows;
+    for (int r : storedRows) {
+        QByteArray row = data.mid(r * 32, 32);
+        if (negative)
+            for (char &c : row)
+                c = char(~uchar(c));
+        rows << row;
+    }
+    return rows;
+}
+
+void PrepareHd(TransferRig &rig, const logo::Picture &p, int slot = 1)
+{
+    rig.makeReady();
+    rig.selectSlot(slot);
+    rig.setPicture(slot, p);
+}
+
+void PrepareSd(TransferRig &rig, int lines = 64)
+{
+    rig.makeReady();
+    rig.selectSlot(1);
+    rig.state.LogoLines = lines;
+    rig.setPicture(1, Picture1(256, lines));
+    rig.logoData[1] = Pattern(2048);
+}
+
+// Nothing left set after a run, whichever way it ended.
+void VerifyReleased(TransferRig &rig)
+{
+    QVERIFY(!rig.state.SuspendTraffic);
+    QVERIFY(!rig.state.LogoTransferRunning);
+    QVERIFY(!rig.transfer.transferRunning());
+    QVERIFY(rig.w.ProgressBar1->isHidden());
+    QVERIFY(rig.w.btn_download->isHidden());
+    QVERIFY(!rig.transfer.DownloadAbort);
+    QCOMPARE(rig.w.lblUpLoadStatus->text(), QString());
+}
+
+} // namespace
+
+class TestLogoTransfer : public QObject
+{
+    Q_OBJECT
+private slots:
+    void hdSendIsEraseThenStream();
+    void cancelInCautionBoxSendsNothing();
+    void eraseWait_data();
+    void eraseWait();
+    void guards_data();
+    void guards();
+    void cancelDuringEncodingSendsNothing();
+    void cancelDuringRows_data();
+    void cancelDuringRows();
+    void longRowGoesOutWholeAndFollowsTheWire();
+    void portFailureStopsHdRowsTrailerStillSent();
+    void diagnosticsSendDoesNotErase();
+    void textExportSendsNothing();
+    void sdSend_data();
+    void sdSend();
+    void sdHalfHeightPicture();
+    void portFailureStopsSdRowsRestoreStillSent();
+    void othersRefusedWhileRunning();
+    void windowClosingDuringHdRows();
+    void windowClosingDuringSdWait();
+    void transparentKey_data();
+    void transparentKey();
+    void oneBitColour_data();
+    void oneBitColour();
+};
+
+void TestLogoTransfer::hdSendIsEraseThenStream()
+{
+    TransferRig rig;
+    const logo::Picture p = Picture24(6, 4);
+    PrepareHd(rig, p, 3);
+    rig.onTick = [&] {
+        if (rig.ticks == 5)
+            rig.state.EraseDone = true;
+    };
+    rig.transfer.mnuDownloadLogotoRam_Click();
+
+    QCOMPARE(rig.dialogs.asked.size(), 1);
+    QCOMPARE(rig.dialogs.asked.first(),
+             QString("Are You Sure?|Caution, This action will erase the currently selected image and \r\n"
+                     " will download and store the new image.\r\n"
+                     "If download fails, cycle the power on the QNDL and repeat."));
+    QList<QByteArray> expected{kErase, kStart};
+    expected << HdRows(p) << kTrailer;
+    QCOMPARE(rig.texts(), expected);
+    // The same bytes as the shared stream definition.
+    QCOMPARE(rig.port.sent(), kErase + logo::Joined(logo::HdImageStream(logo::FetchLogo(p, {}))));
+    QCOMPARE(rig.state.CurrentLogo, 3);
+    QCOMPARE(rig.w.lblCopyRight->text(), QString("Sending Image"));
+    QVERIFY(!rig.state.EraseDone);
+    QCOMPARE(rig.dialogs.beeps, 0);
+    VerifyReleased(rig);
+}
+
+void TestLogoTransfer::cancelInCautionBoxSendsNothing()
+{
+    TransferRig rig;
+    PrepareHd(rig, Picture24(4, 2));
+    rig.dialogs.buttons << QMessageBox::Cancel;
+    rig.transfer.mnuDownloadLogotoRam_Click();
+    QCOMPARE(rig.port.sent(), QByteArray());
+    QCOMPARE(rig.ticks, 0);
+    VerifyReleased(rig);
+}
+
+void TestLogoTransfer::eraseWait_data()
+{
+    QTest::addColumn<int>("replyAt"); // tick of the erase-done reply, -1 none
+    QTest::addColumn<int>("firstTick");
+    QTest::addColumn<int>("lastTick");
+    QTest::newRow("no reply: 400 ticks") << -1 << 400 << 400;
+    QTest::newRow("reply at tick 30") << 30 << 30 << 31;
+    QTest::newRow("reply at the first tick") << 1 << 1 << 2;
+}
+
+void TestLogoTransfer::eraseWait()
+{
+    QFETCH(int, replyAt);
+    QFETCH(int, firstTick);
+    QFETCH(int, lastTick);
+    TransferRig rig;
+    PrepareHd(rig, Picture24(4, 2));
+    long startAt = -1;
+    const auto watch = [&] {
+        if (startAt < 0 && rig.port.sent().contains(kStart))
+            startAt = rig.ticks;
+    };
+    rig.onTick = [&] {
+        watch();
+        if (rig.ticks == replyAt)
+            rig.state.EraseDone = true;
+    };
+    rig.onPump = watch;
+    rig.transfer.mnuDownloadLogotoRam_Click();
+    QVERIFY2(startAt >= firstTick && startAt <= lastTick, qPrintable(QString::number(startAt)));
+    QVERIFY(rig.port.sent().startsWith(kErase + kStart));
+    QVERIFY(rig.port.sent().endsWith(kTrailer));
+    QCOMPARE(rig.panelText(), QString()); // a time-out shows nothing
+    QCOMPARE(rig.ticks, startAt + 2);     // and the 2-tick wait at the end
+    VerifyReleased(rig);
+}
+
+void TestLogoTransfer::guards_data()
+{
+    QTest::addColumn<bool>("hd");
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<int>("beeps");
+    const QString noFile = "You Need to Open a Logo File First!";
+    QTest::newRow("commands held") << true << "hold" << "" << "" << 0;
+    QTest::newRow("link not ready") << true << "notready" << "" << "" << 0;
+    QTest::newRow("port closed") << true << "closed" << "No Valid COM Port Selected" << "Communication Error!" << 1;
+    QTest::newRow("slot above 4") << true << "slot5" << "No logo was selected for download" << "No Logo" << 0;
+    QTest::newRow("slot never loaded") << true << "nopicture" << noFile << "ERROR!" << 1;
+    QTest::newRow("picture the encoder refuses") << true << "oddwidth" << noFile << "ERROR!" << 1;
+    QTest::newRow("SD: slot never loaded") << false << "nopicture" << noFile << "ERROR!" << 1;
+    QTest::newRow("SD: colour picture in the slot") << false << "colour" << noFile << "ERROR!" << 1;
+}
+
+void TestLogoTransfer::guards()
+{
+    QFETCH(bool, hd);
+    QFETCH(QString, setup);
+    QFETCH(QString, message);
+    QFETCH(QString, title);
+    QFETCH(int, beeps);
+    TransferRig rig(hd);
+    rig.makeReady();
+    rig.selectSlot(1);
+    rig.setPicture(1, hd ? Picture24(4, 2) : Picture1(256, 64));
+    rig.logoData[1] = Pattern(2048);
+    if (setup == "hold")
+        rig.state.HoldCommands = true;
+    else if (setup == "notready")
+        rig.state.LinkReady = false;
+    else if (setup == "closed")
+        rig.port.close();
+    else if (setup == "slot5")
+        rig.selectSlot(5);
+    else if (setup == "nopicture")
+        rig.pictures.clear();
+    else if (setup == "oddwidth")
+        rig.setPicture(1, Picture24(3, 2));
+    else if (setup == "colour")
+        rig.setPicture(1, Picture24(256, 64));
+    rig.port.clearRecord();
+
+    rig.transfer.mnuDownloadLogotoRam_Click();
+    QCOMPARE(rig.port.sent(), QByteArray()); // above all, no erase
+    QCOMPARE(rig.panelText(), message);
+    if (!message.isEmpty())
+        QCOMPARE(rig.panelTitle(), title);
+    QCOMPARE(rig.dialogs.beeps, beeps);
+    QCOMPARE(rig.ticks, 0);
+    rig.state.HoldCommands = false;
+    VerifyReleased(rig);
+}
+
+void TestLogoTransfer::cancelDuringEncodingSendsNothing()
+{
+    TransferRig rig;
+    PrepareHd(rig, Picture24(64, 20)); // 1280 pixels: the encoder yields at 0, 512, 1024
+    int yields = 0;
+    rig.onPump = [&] {
+        if (++yields == 3)
+            rig.w.btn_download->click(); // the button is live while the picture is encoded
+    };
+    rig.transfer.connectControls();
+    rig.transfer.mnuDownloadLogotoRam_Click();
+    QCOMPARE(rig.port.sent(), QByteArray());
+    QCOMPARE(rig.panelText(), QString("Download aborted by user."));
+    QCOMPARE(rig.panelTitle(), QString("PicToTQ"));
+    QCOMPARE(rig.dialogs.beeps, 1);
+    VerifyReleased(rig);
+}
+
+void TestLogoTransfer::cancelDuringRows_data()
+{
+    QTest::addColumn<int>("pumpAfterRow1"); // which pump after row 1 went out clicks CANCEL
+    QTest::addColumn<int>("rowsSent");
+    // Rows 130 pixels wide: the window runs at columns 0, 64 and 128 of each
+    // row and once after it.
+    QTest::newRow("between rows") << 1 << 2;
+    QTest::newRow("while the next row is built") << 2 << 3;
+    QTest::newRow("late in the next row") << 4 << 3;
+}
+
+void TestLogoTransfer::cancelDuringRows()
+{
+    QFETCH(int, pumpAfterRow1);
+    QFETCH(int, rowsSent);
+    TransferRig rig;
+    const logo::Picture p = Picture24(130, 6);
+    PrepareHd(rig, p);
+    rig.onTick = [&] {
+        if (rig.ticks == 3)
+            rig.state.EraseDone = true;
+    };
+    int since = 0;
+    rig.onPump = [&] {
+        if (rig.texts().size() == 4 && ++since == pumpAfterRow1)
+            rig.transfer.btn_download_Click();
+    };
+    rig.transfer.mnuDownloadLogotoRam_Click();
+    QList<QByteArray> expected{kErase, kStart};
+    expected << HdRows(p).mid(0, rowsSent) << kTrailer;
+    QCOMPARE(rig.texts(), expected);
+    QCOMPARE(rig.panelText(), QString("Download aborted by user."));
+    QCOMPARE(rig.panelTitle(), QString("PicToTQ"));
+    VerifyReleased(rig);
+}
+
+void TestLogoTransfer::longRowGoesOutWholeAndFollowsTheWire()
+{
+    TransferRig rig;
+    const logo::Picture p = Picture24(1300, 3); // rows of 2600 bytes
+    PrepareHd(rig, p);
+    rig.port.pacedOutput = true;
+    rig.port.drainPerWait = 300;
+    qint64 mostQueued = 0;
+    rig.onPump = [&] { mostQueued = qMax(mostQueued, rig.port.bytesToWrite()); };
+    rig.transfer.PicToTQ();
+    rig.port.close(); // what is still queued leaves on close
+    const QList<QByteArray> texts = rig.texts();
+    QCOMPARE(texts.size(), 5);
+    for (int i = 1; i <= 3; ++i)
+        QCOMPARE(texts[i].size(), 2600);
+    // The next row is built only once the port is down to its 2,500 bytes.
+    QVERIFY2(mostQueued <= 2500, qPrintable(QString::number(mostQueued)));
+    QCOMPARE(rig.port.sent(), logo::Joined(logo::HdImageStream(logo::FetchLogo(p, {}))));
+}
+
+void TestLogoTransfer::portFailureStopsHdRowsTrailerStillSent()
+{
+    TransferRig rig;
+    const logo::Picture p = Picture24(8, 6);
+    PrepareHd(rig, p);
+    rig.onPump = [&] {
+        if (rig.texts().size() == 3 && rig.port.isOpen())
+            rig.port.fail("device gone"); // after the second row
+    };
+    rig.transfer.PicToTQ();
+    const QList<QByteArray> texts = rig.texts();
+    QList<QByteArray> expected{kStart};
+    expected << HdRows(p).mid(0, 2) << kTrailer; // the trailer on the port opened again
+    QCOMPARE(texts, expected);
+    QVERIFY(rig.panelText().contains("device gone"));
+    QCOMPARE(rig.panelTitle(), QString("PicToTQ"));
+    VerifyReleased(rig);
+}
+
+void TestLogoTransfer::diagnosticsSendDoesNotErase()
+{
+    TransferRig rig;
+    const logo::Picture p = Picture1(16, 3);
+    PrepareHd(rig, p, 4);
+    bool buttonShown = false;
+    rig.onPump = [&] { buttonShown |= rig.w.btn_download->isVisibleTo(&rig.window); };
+    rig.transfer.PicToTQ();
+    QList<QByteArray> expected{kStart};
+    expected << HdRows(p) << kTrailer;
+    QCOMPARE(rig.texts(), expected);
+    QVERIFY(rig.dialogs.asked.isEmpty());
+    QVERIFY(!buttonShown);
+    QCOMPARE(rig.ticks, 2);
+    VerifyReleased(rig);
+}
+
+void TestLogoTransfer::textExportSendsNothing()
+{
+    TransferRig rig;
+    const logo::Picture p = Picture24(4, 2);
+    PrepareHd(rig, p);
+    QList<logo::PixelWord> words;
+    rig.transfer.hooks.WriteTextFile = [&](const logo::EncodedLogo &e) { words = e.pixels; };
+    rig.transfer.PicToTQ(LogoTransfer::Purpose::TextExport);
+    QCOMPARE(rig.port.sent(), QByteArray());
+    QCOMPARE(words, logo::FetchLogo(p, {}).pixels);
+    VerifyReleased(rig);
+}
+
+void TestLogoTransfer::sdSend_data()
+{
+    QTest::addColumn<bool>("takeOn");
+    QTest::addColumn<bool>("negative");
+    QTest::addColumn<int>("fade");
+    QTest::newRow("TAKE on, fade 100") << true << false << 100;
+    QTest::newRow("TAKE off, negative, fade 100") << false << true << 100;
+    QTest::newRow("TAKE on, negative, fade 37") << true << true << 37;
+}
+
+void TestLogoTransfer::sdSend()
+{
+    QFETCH(bool, takeOn);
+    QFETCH(bool, negative);
+    QFETCH(int, fade);
+    TransferRig rig(false);
+    PrepareSd(rig);
+    colour::setBackColour(rig.w.optTAKE, takeOn ? colour::Green : colour::ButtonFace);
+    rig.w.hscrFade->setValue(fade);
+    rig.w.NEGATE->setChecked(negative);
+    QStringList statuses;
+    rig.onTick = [&] {
+        const QString s = rig.w.lblUpLoadStatus->text();
+        if (statuses.isEmpty() || statuses.last() != s)
+            statuses << s;
+    };
+    rig.transfer.mnuDownloadLogotoRam_Click();
+
+    QList<int> order;
+    for (int r = 62; r >= 0; r -= 2)
+        order << r;
+    for (int r = 63; r >= 1; r -= 2)
+        order << r;
+    QList<QByteArray> expected{"ARS    ", QByteArray("AFR\0", 4), "AT0", "ALD"};
+    expected << SdRows(Pattern(2048), order, negative);
+    if (takeOn)
+        expected << "AT1";
+    const QByteArray fadeText = "AFR" + QByteArray(1, char(100 - fade));
+    expected << fadeText << fadeText;
+    QCOMPARE(rig.texts(), expected);
+    QVERIFY(rig.dialogs.asked.isEmpty()); // no caution box, no erase on an SD unit
+    // The fixed waits, and nothing else, pace the transfer.
+    QCOMPARE(rig.ticks, 12 + 10 + 10 + 2 + 5 + (takeOn ? 12 : 0) + 12 + 6);
+    QStringList phases{"Preparing For Download", "Turning TAKE OFF", "Starting Download", "Sending Even Field"};
+    if (takeOn)
+        phases << "Restoring Settings";
+    QCOMPARE(statuses, phases);
+    VerifyReleased(rig);
+}
+
+void TestLogoTransfer::sdHalfHeightPicture()
+{
+    TransferRig rig(false);
+    PrepareSd(rig, 32);
+    rig.transfer.PicToTQ();
+    QList<int> order;
+    for (int r = 31; r >= 0; --r)
+        order << r;
+    const QList<QByteArray> rows = rig.texts().mid(4, 64);
+    QCOMPARE(rows, SdRows(Pattern(2048), order + order, false));
+    VerifyReleased(rig);
+}
+
+void TestLogoTransfer::portFailureStopsSdRowsRestoreStillSent()
+{
+    TransferRig rig(false);
+    PrepareSd(rig);
+    colour::setBackColour(rig.w.optTAKE, colour::Green);
+    rig.w.hscrFade->setValue(60);
+    // The rows go out back to back; the terminal echo sees each one.
+    int seen = 0;
+    rig.state.TerminalOpen = true;
+    rig.ctx.TerminalEcho = [&](const QByteArray &) {
+        if (++seen == 4 + 10 && rig.port.isOpen())
+            rig.port.fail("device gone");
+    };
+    rig.transfer.PicToTQ();
+    const QList<QByteArray> texts = rig.texts();
+    // The port fails as the 10th row is handed over; that row goes out on
+    // the port opened again, and no further row follows.
+    QCOMPARE(texts.size(), 4 + 10 + 3);
+    QCOMPARE(texts.mid(14), (QList<QByteArray>{"AT1", "AFR(", "AFR("}));
+    QVERIFY(rig.panelText().contains("device gone"));
+    VerifyReleased(rig);
+}
+
+void TestLogoTransfer::othersRefusedWhileRunning()
+{
+    TransferRig rig;
+    const logo::Picture p = Picture24(8, 4);
+    PrepareHd(rig, p);
+    rig.onTick = [&] {
+        if (rig.ticks == 2)
+            rig.state.EraseDone = true;
+    };
+    bool refusedOthers = false;
+    rig.onPump = [&] {
+        if (rig.texts().size() != 3 || refusedOthers)
+            return;
+        QVERIFY(rig.state.SuspendTraffic);
+        rig.transfer.mnuDownloadLogotoRam_Click();
+        rig.transfer.PicToTQ();
+        rig.transfer.PicToTQ(LogoTransfer::Purpose::TextExport);
+        refusedOthers = RefusedDuringTransfer(rig.ctx, "Terminal line");
+    };
+    rig.transfer.mnuDownloadLogotoRam_Click();
+    QVERIFY(refusedOthers);
+    QCOMPARE(rig.dialogs.asked.size(), 1); // no second caution box
+    QList<QByteArray> expected{kErase, kStart};
+    expected << HdRows(p) << kTrailer;
+    QCOMPARE(rig.texts(), expected);
+    const QString panel = rig.panelText();
+    QVERIFY(panel.contains("Send Logo refused: a logo transfer is running."));
+    QVERIFY(panel.contains("Text export refused"));
+    QVERIFY(panel.contains("Terminal line refused"));
+    QCOMPARE(rig.panelTitle(), QString("Note!"));
+    QVERIFY(!RefusedDuringTransfer(rig.ctx, "Terminal line"));
+    VerifyReleased(rig);
+}
+
+void TestLogoTransfer::windowClosingDuringHdRows()
+{
+    TransferRig rig;
+    const logo::Picture p = Picture24(8, 6);
+    PrepareHd(rig, p);
+    rig.onPump = [&] {
+        if (rig.texts().size() == 3)
+            rig.transfer.windowClosing();
+    };
+    rig.transfer.PicToTQ();
+    QList<QByteArray> expected{kStart};
+    expected << HdRows(p).mid(0, 2) << kTrailer;
+    QCOMPARE(rig.texts(), expected);
+    QCOMPARE(rig.ticks, 0); // the end wait is skipped
+    VerifyReleased(rig);
+}
+
+void TestLogoTransfer::windowClosingDuringSdWait()
+{
+    TransferRig rig(false);
+    PrepareSd(rig);
+    colour::setBackColour(rig.w.optTAKE, colour::Green);
+    rig.w.hscrFade->setValue(100);
+    rig.onTick = [&] {
+        if (rig.ticks == 30) // in the wait after "AT0"
+            rig.transfer.windowClosing();
+    };
+    rig.transfer.PicToTQ();
+    QCOMPARE(rig.texts(), (QList<QByteArray>{"ARS    ", QByteArray("AFR\0", 4), "AT0", "AT1",
+                                             QByteArray("AFR\0", 4), QByteArray("AFR\0", 4)}));
+    VerifyReleased(rig);
+}
+
+void TestLogoTransfer::transparentKey_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<int>("value");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("300") << "300" << 255 << " 255";
+    QTest::newRow("-5") << "-5" << 0 << "-1";
+    QTest::newRow("12abc") << "12abc" << 12 << " 12";
+    QTest::newRow("cancel") << "" << 7 << "unchanged";
+}
+
+void TestLogoTransfer::transparentKey()
+{
+    QFETCH(QString, answer);
+    QFETCH(int, value);
+    QFETCH(QString, stored);
+    TransferRig rig;
+    KeyColourMenus menus(rig.ctx);
+    rig.state.TransparentKey = rig.state.ColorKeyR = rig.state.ColorKeyG = rig.state.ColorKeyB = 7;
+    rig.w.mnu_Transparent->setText("before");
+    rig.dialogs.answers << answer;
+    menus.connectControls();
+    rig.w.mnu_Transparent->trigger();
+    QCOMPARE(rig.dialogs.asked, QStringList{"Enter a Color Key value to use as transparent  (0-255)"});
+    for (long v : {rig.state.TransparentKey, rig.state.ColorKeyR, rig.state.ColorKeyG, rig.state.ColorKeyB})
+        QCOMPARE(v, long(value));
+    for (const char *name : {"Transparent", "glColor_1_Key", "glColor_2_Key", "glColor_3_Key"})
+        QCOMPARE(rig.settings.get(name, "unchanged"), stored);
+    QCOMPARE(rig.w.mnu_Transparent->text(),
+             answer.isEmpty() ? QString("before") : QString("Color Key R,G,B = (%1,%1,%1)").arg(value));
+}
+
+void TestLogoTransfer::oneBitColour_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QString>("message"); // empty: accepted
+    QTest::addColumn<QStringList>("stored");
+    QTest::newRow("blanks around the numbers") << "10 , 20 , 30" << "" << QStringList{" 10", " 20", " 30"};
+    QTest::newRow("too short") << "1,2" << "invalid length: Format nnn,nnn,nnn" << QStringList{"-", "-", "-"};
+    QTest::newRow("a letter") << "1a,2,3" << "Invalid character in data 1a,2,3" << QStringList{"-", "-", "-"};
+    QTest::newRow("green left out") << "12,,40" << "" << QStringList{" 12", "-", " 40"};
+}
+
+void TestLogoTransfer::oneBitColour()
+{
+    QFETCH(QString, answer);
+    QFETCH(QString, message);
+    QFETCH(QStringList, stored);
+    TransferRig rig;
+    KeyColourMenus menus(rig.ctx);
+    rig.state.OneBitR = 1;
+    rig.state.OneBitG = 2;
+    rig.state.OneBitB = 3;
+    rig.w.mnu_set_1bit_color->setText("before");
+    rig.dialogs.answers << answer;
+    menus.mnu_set_1bit_color_Click();
+    QCOMPARE(rig.dialogs.asked,
+             QStringList{"Enter Red, Green, Blue values for desired color 0-255, 0-255, 0-255; <Return> to exit"});
+    const char *names[3] = {"one_bit_RD", "one_bit_GR", "one_bit_BL"};
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(rig.settings.get(names[i], "-"), stored[i]);
+    if (message.isEmpty()) {
+        const long r = stored[0] == "-" ? 1 : stored[0].toLong();
+        const long g = stored[1] == "-" ? 2 : stored[1].toLong();
+        const long b = stored[2] == "-" ? 3 : stored[2].toLong();
+        QCOMPARE(rig.state.OneBitR, r);
+        QCOMPARE(rig.state.OneBitG, g);
+        QCOMPARE(rig.state.OneBitB, b);
+        QCOMPARE(rig.w.mnu_set_1bit_color->text(), QString("Set 1 bit Color (R,G,B = %1,%2,%3)").arg(r).arg(g).arg(b));
+        QCOMPARE(rig.panelText(), QString());
+    } else {
+        QCOMPARE(rig.state.OneBitR, 1L);
+        QCOMPARE(rig.w.mnu_set_1bit_color->text(), QString("before"));
+        QCOMPARE(rig.panelText(), message);
+        QCOMPARE(rig.panelTitle(), QString("String Format Error!"));
+    }
+}
+
+QTEST_MAIN(TestLogoTransfer)
+#include "tst_logotransfer.moc"

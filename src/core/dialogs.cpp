@@ -10,7 +10,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-frmEnterData::frmEnterData(const QString &question, QWidget *parent) : QDialog(parent)
+frmEnterData::frmEnterData(const QString &question, QWidget *parent, const QString &input, int widthTwips)
+    : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmEnterData"));
     setWindowTitle(QStringLiteral("Additional Data Needed"));
@@ -19,7 +20,7 @@ frmEnterData::frmEnterData(const QString &question, QWidget *parent) : QDialog(p
     LblQuestion->setObjectName(QStringLiteral("LblQuestion"));
     LblQuestion->setTextFormat(Qt::PlainText);
     LblQuestion->setWordWrap(true);
-    txtInput = new QLineEdit(QStringLiteral("Hello"), this);
+    txtInput = new QLineEdit(input, this);
     txtInput->setObjectName(QStringLiteral("txtInput"));
     btn_Cancel = new QPushButton(QStringLiteral("Cancel"), this);
     btn_Cancel->setObjectName(QStringLiteral("btn_Cancel"));
@@ -36,7 +37,7 @@ frmEnterData::frmEnterData(const QString &question, QWidget *parent) : QDialog(p
     layout->addWidget(LblQuestion);
     layout->addWidget(txtInput);
     layout->addLayout(buttons);
-    resize(320, 120);
+    resize(widthTwips > 0 ? widthTwips / 15 : 320, 120);
 
     connect(btn_OK, &QPushButton::clicked, this, &frmEnterData::btn_OK_Click);
     connect(btn_Cancel, &QPushButton::clicked, this, &frmEnterData::btn_Cancel_Click);
@@ -64,7 +65,10 @@ void frmEnterData::reject()
 
 void WindowDialogs::EnterData(SharedState &state)
 {
-    frmEnterData dlg(state.DialogQuestion, parent_);
+    frmEnterData dlg(state.DialogQuestion, parent_,
+                     state.DialogInput.isNull() ? QStringLiteral("Hello") : state.DialogInput, state.DialogWidthTwips);
+    state.DialogInput = QString();
+    state.DialogWidthTwips = 0;
     state.DialogAnswer.clear();
     dlg.exec();
     state.DialogAnswer = dlg.answer();
@@ -97,6 +101,9 @@ void WindowDialogs::beep()
 void ScriptedDialogs::EnterData(SharedState &state)
 {
     asked << state.DialogQuestion;
+    presets << state.DialogInput;
+    state.DialogInput = QString();
+    state.DialogWidthTwips = 0;
     state.DialogAnswer = answers.isEmpty() ? QString() : answers.takeFirst();
 }
 

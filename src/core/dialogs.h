@@ -19,7 +19,8 @@ class frmEnterData : public QDialog
 {
     Q_OBJECT
 public:
-    frmEnterData(const QString &question, QWidget *parent);
+    frmEnterData(const QString &question, QWidget *parent, const QString &input = QStringLiteral("Hello"),
+                 int widthTwips = 0);
 
     // The answer: the box's text after OK or Enter, empty after Cancel, Esc
     // or the close box.
@@ -81,6 +82,7 @@ public:
     QList<QMessageBox::StandardButton> buttons;       // message box answers
     QStringList files;                                // open/save answers
     QStringList asked;                                // every question, in order
+    QStringList presets;                              // what each prompt's box started with
     int beeps = 0;
 
     void EnterData(SharedState &state) override;

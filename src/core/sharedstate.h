@@ -53,6 +53,10 @@ struct SharedState {
     // Prompt dialog hand-over
     QString DialogQuestion;
     QString DialogAnswer;
+    // What the prompt's box starts with (null: its own "Hello") and the
+    // prompt's width in twips (0: its own); both are used once.
+    QString DialogInput;
+    int DialogWidthTwips = 0;
 
     // Schedule table (20 rows, tblsiz = last index)
     static constexpr int tblsiz = 19;

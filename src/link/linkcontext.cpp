@@ -2,9 +2,19 @@
 
 #include "core/errorpanel.h"
 #include "core/mainwidgets.h"
+#include "core/sharedstate.h"
 
 void LinkContext::ShowError(const QString &msg, long code, const QString &title)
 {
     if (w.frameError)
         w.frameError->ShowError(msg, code, title);
+}
+
+bool RefusedDuringTransfer(LinkContext &ctx, const QString &what)
+{
+    if (!ctx.state.LogoTransferRunning)
+        return false;
+    ctx.ShowError(what + QStringLiteral(" refused: a logo transfer is running. Try again when it has ended."), 0,
+                  QStringLiteral("Note!"));
+    return true;
 }

@@ -40,3 +40,7 @@ struct LinkContext {
 
     void ShowError(const QString &msg, long code, const QString &title);
 };
+
+// While a logo transfer runs, nothing may splice bytes into it: a sender
+// asks here first. True (with a note in the panel) when `what` must not run.
+bool RefusedDuringTransfer(LinkContext &ctx, const QString &what);

@@ -230,12 +230,17 @@ void PortManager::OpenStoredPort()
 
 void PortManager::mnuCOM_begin_Click()
 {
+    if (RefusedDuringTransfer(ctx_, QStringLiteral("Port search")))
+        return;
     if (!ctx_.state.SuspendTraffic)
         ctx_.state.ComRescanRequest = true;
 }
 
 void PortManager::mnuCOMsel_Click(int index)
 {
+    // A port change mid-transfer would close the line under the picture.
+    if (RefusedDuringTransfer(ctx_, QStringLiteral("Port change")))
+        return;
     SharedState &st = ctx_.state;
     MainWidgets &w = ctx_.w;
     if (w.lblUpLoadStatus)

@@ -25,7 +25,7 @@ void KeyColourMenus::mnu_Transparent_Click()
 {
     SharedState &st = ctx_.state;
     st.DialogQuestion = logo::TransparentKeyQuestion();
-    st.DialogAnswer = logo::TransparentKeyPreset(int32_t(st.TransparentKey));
+    st.DialogInput = logo::TransparentKeyPreset(int32_t(st.TransparentKey));
     ctx_.dialogs.EnterData(st);
     const logo::TransparentKeyAnswer a = logo::ParseTransparentKeyAnswer(st.DialogAnswer);
     if (a.cancelled)
@@ -41,7 +41,8 @@ void KeyColourMenus::mnu_set_1bit_color_Click()
 {
     SharedState &st = ctx_.state;
     st.DialogQuestion = logo::OneBitColourQuestion();
-    st.DialogAnswer = logo::OneBitColourPreset(int32_t(st.OneBitR), int32_t(st.OneBitG), int32_t(st.OneBitB));
+    st.DialogInput = logo::OneBitColourPreset(int32_t(st.OneBitR), int32_t(st.OneBitG), int32_t(st.OneBitB));
+    st.DialogWidthTwips = 6500;
     ctx_.dialogs.EnterData(st);
     const logo::OneBitColourAnswer a = logo::ParseOneBitColourAnswer(
         st.DialogAnswer, int32_t(st.OneBitR), int32_t(st.OneBitG), int32_t(st.OneBitB));

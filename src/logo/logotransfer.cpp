@@ -110,15 +110,6 @@ bool LogoTransfer::transferRunning() const
     return st_.LogoTransferRunning;
 }
 
-bool RefusedDuringTransfer(LinkContext &ctx, const QString &what)
-{
-    if (!ctx.state.LogoTransferRunning)
-        return false;
-    ctx.ShowError(what + QStringLiteral(" refused: a logo transfer is running. Try again when it has ended."), 0,
-                  QStringLiteral("Note!"));
-    return true;
-}
-
 // --- entry points ---
 
 void LogoTransfer::mnuDownloadLogotoRam_Click()

@@ -15,6 +15,7 @@
 // queued by waiting while the port drains: rows are fed as the wire takes
 // them, so the progress bar and CANCEL follow the line, and a row longer than
 // that goes out whole. Every fixed wait is Heartbeat::WaitDelayTicks.
+#include "link/linkcontext.h"
 #include <QByteArray>
 #include <QString>
 #include <functional>
@@ -110,9 +111,3 @@ private:
     Run *run_ = nullptr;
     bool closing_ = false;
 };
-
-// A sender outside the logo transfer (a second send, the text export, the
-// upload, the schedule, clock, daylight-saving and GPI commands, terminal
-// lines) asks this first: true, with a note in the error panel naming
-// `what`, while a transfer holds the line; the caller then sends nothing.
-bool RefusedDuringTransfer(LinkContext &ctx, const QString &what);

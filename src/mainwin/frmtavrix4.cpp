@@ -20,7 +20,9 @@
 #include "link/replyinterpreter.h"
 #include "link/serialportcontrol.h"
 #include "link/transport.h"
+#include "logo/keycolourmenus.h"
 #include "logo/logostore.h"
+#include "logo/logotransfer.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -74,6 +76,17 @@ frmTavrix4::frmTavrix4(Env env, QWidget *parent)
     logoStore_ = std::make_unique<LogoStore>(state_, w, settings_, *dialogs_,
                                              LogoStore::Hooks{[this](int s) { selector_->optLOGO_Click(s); }});
     logoStore_->connectControls();
+    LogoTransfer::Hooks transferHooks;
+    transferHooks.PictureOf = [this](int slot) -> const logo::Picture * {
+        return slot >= 0 && slot < int(state_.LogoPicture.size()) ? state_.LogoPicture[slot].get() : nullptr;
+    };
+    transferHooks.LogoDataOf = [this](int slot) {
+        return slot >= 0 && slot < int(state_.LogoData.size()) ? state_.LogoData[slot] : QByteArray();
+    };
+    logoTransfer_ = std::make_unique<LogoTransfer>(*link_, transferHooks);
+    logoTransfer_->connectControls();
+    keyColours_ = std::make_unique<KeyColourMenus>(*link_);
+    keyColours_->connectControls();
     SettingsRestore::Hooks restoreHooks;
     // The video-standard option and the time bars run their own handlers
     // when the restore sets them.
@@ -210,6 +223,9 @@ void frmTavrix4::wireLink()
 
 void frmTavrix4::SendCom(const QByteArray &text)
 {
+    // Other windows send through here; nothing may splice into a transfer.
+    if (RefusedDuringTransfer(*link_, QStringLiteral("Sending")))
+        return;
     transport_->SendCom(text);
 }
 
@@ -255,6 +271,9 @@ void frmTavrix4::Form_Unload()
     w.PicPicture1->clear();
     for (QLabel *p : w.picPicture2)
         p->clear();
+    // What a running transfer still owes the unit goes out first.
+    if (logoTransfer_)
+        logoTransfer_->windowClosing();
     // The port: lines down before it closes.
     if (port_ && port_->isOpen()) {
         port_->setDtr(false);

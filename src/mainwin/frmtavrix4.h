@@ -26,6 +26,8 @@ class CommandBuilder;
 class Heartbeat;
 class ReplyInterpreter;
 class LogoStore;
+class LogoTransfer;
+class KeyColourMenus;
 
 class frmTavrix4 : public QMainWindow
 {
@@ -71,6 +73,7 @@ public:
     Heartbeat &heartbeat() { return *heartbeat_; }
     ReplyInterpreter &replies() { return *replies_; }
     LogoStore &logoStore() { return *logoStore_; }
+    LogoTransfer &logoTransfer() { return *logoTransfer_; }
     IPort &port() { return *port_; }
     // The public sending member of the window.
     void SendCom(const QByteArray &text);
@@ -113,5 +116,7 @@ private:
     std::unique_ptr<Heartbeat> heartbeat_;
     std::unique_ptr<ReplyInterpreter> replies_;
     std::unique_ptr<LogoStore> logoStore_;
+    std::unique_ptr<LogoTransfer> logoTransfer_;
+    std::unique_ptr<KeyColourMenus> keyColours_;
     bool unloaded_ = false;
 };

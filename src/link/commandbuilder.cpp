@@ -4,6 +4,7 @@
 #include "linkcontext.h"
 #include "transport.h"
 
+#include "core/failure.h"
 #include "core/colour.h"
 #include "core/mainwidgets.h"
 #include "core/numtext.h"
@@ -33,13 +34,7 @@ void CommandBuilder::guarded(F &&fn)
     try {
         fn();
     } catch (...) {
-        QString text = QStringLiteral("Unknown error");
-        try {
-            throw;
-        } catch (const std::exception &e) {
-            text = QString::fromLocal8Bit(e.what());
-        } catch (...) {
-        }
+        const QString text = DescribeCurrentException();
         ctx_.state.HoldCommands = false;
         ctx_.ShowError(text, 0, QStringLiteral("CmdTree"));
     }

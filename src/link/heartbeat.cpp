@@ -6,6 +6,7 @@
 #include "portmanager.h"
 #include "transport.h"
 
+#include "core/failure.h"
 #include "core/clock.h"
 #include "core/colour.h"
 #include "core/errorpanel.h"
@@ -50,13 +51,7 @@ void Heartbeat::duty(F &&fn)
     try {
         fn();
     } catch (...) {
-        QString text = QStringLiteral("Unknown error");
-        try {
-            throw;
-        } catch (const std::exception &e) {
-            text = QString::fromLocal8Bit(e.what());
-        } catch (...) {
-        }
+        const QString text = DescribeCurrentException();
         ctx_.ShowError(text, 0, QStringLiteral("Tmr_Delay_Timer"));
     }
 }

@@ -18,20 +18,11 @@
 #include <QMainWindow>
 #include <QProgressBar>
 
+#include "core/failure.h"
+
 #include <exception>
 
 namespace {
-
-QString describe(std::exception_ptr e)
-{
-    try {
-        std::rethrow_exception(e);
-    } catch (const std::exception &ex) {
-        return QString::fromLocal8Bit(ex.what());
-    } catch (...) {
-        return QStringLiteral("Unknown error");
-    }
-}
 
 } // namespace
 
@@ -63,7 +54,7 @@ void Transport::SendCom(const QByteArray &s)
         try {
             fn();
         } catch (...) {
-            ctx_.ShowError(describe(std::current_exception()), 0, QStringLiteral("SendCom"));
+            ctx_.ShowError(DescribeException(std::current_exception()), 0, QStringLiteral("SendCom"));
         }
     };
 
@@ -139,13 +130,13 @@ void Transport::RecvData()
             framer_.feed(data);
         }
     } catch (...) {
-        receiveFailed(describe(std::current_exception()), QString());
+        receiveFailed(DescribeException(std::current_exception()), QString());
         return;
     }
     try {
         framer_.complete();
     } catch (...) {
-        receiveFailed(describe(std::current_exception()), QStringLiteral("2"));
+        receiveFailed(DescribeException(std::current_exception()), QStringLiteral("2"));
     }
 }
 

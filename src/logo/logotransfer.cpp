@@ -24,23 +24,14 @@
 #include <QRadioButton>
 #include <QScrollBar>
 
+#include "core/failure.h"
+
 #include <exception>
 
 namespace {
 
 const QString kRunTitle = QStringLiteral("PicToTQ");
 const QString kAborted = QStringLiteral("Download aborted by user.");
-
-QString describe(std::exception_ptr e)
-{
-    try {
-        std::rethrow_exception(e);
-    } catch (const std::exception &ex) {
-        return QString::fromLocal8Bit(ex.what());
-    } catch (...) {
-        return QStringLiteral("Unknown error");
-    }
-}
 
 // Runs its action on every way out of a scope.
 class ScopeExit
@@ -221,7 +212,7 @@ void LogoTransfer::picToTQ(Purpose purpose, bool eraseFirst)
                 return !DownloadAbort && !closing_;
             });
         } catch (...) {
-            showError(describe(std::current_exception()), QStringLiteral("FetchLogo"));
+            showError(DescribeException(std::current_exception()), QStringLiteral("FetchLogo"));
             run.encoded = {};
         }
     }
@@ -246,7 +237,7 @@ void LogoTransfer::picToTQ(Purpose purpose, bool eraseFirst)
             if (hooks.WriteTextFile)
                 hooks.WriteTextFile(run.encoded);
         } catch (...) {
-            showError(describe(std::current_exception()), kRunTitle);
+            showError(DescribeException(std::current_exception()), kRunTitle);
         }
         return;
     }
@@ -260,12 +251,12 @@ void LogoTransfer::picToTQ(Purpose purpose, bool eraseFirst)
         else
             sdTransfer(run);
     } catch (...) {
-        showError(describe(std::current_exception()), kRunTitle);
+        showError(DescribeException(std::current_exception()), kRunTitle);
     }
     try {
         finishOwed(run, !closing_);
     } catch (...) {
-        showError(describe(std::current_exception()), kRunTitle);
+        showError(DescribeException(std::current_exception()), kRunTitle);
     }
 }
 

@@ -5,7 +5,7 @@
 #include "core/mainwidgets.h"
 #include "core/settingsstore.h"
 #include "core/sharedstate.h"
-#include "link/iport.h"
+#include "link/fakeport.h"
 #include "link/linkcontext.h"
 #include "link/replyinterpreter.h"
 #include "link/statusline.h"
@@ -21,28 +21,6 @@
 
 namespace {
 
-class NullPort : public IPort
-{
-public:
-    bool open(int) override { return false; }
-    OpenError lastOpenError() const override { return OpenError::NoDevice; }
-    QString lastErrorText() const override { return {}; }
-    void close() override {}
-    bool isOpen() const override { return false; }
-    int portNumber() const override { return 0; }
-    void setDtr(bool) override {}
-    void setRts(bool) override {}
-    bool dtr() const override { return false; }
-    qint64 write(const QByteArray &) override { return -1; }
-    qint64 bytesToWrite() const override { return 0; }
-    bool waitForBytesWritten(int) override { return true; }
-    qint64 bytesAvailable() const override { return 0; }
-    QByteArray readAll() override { return {}; }
-    void setReceiveThreshold(int) override {}
-    void purgeInput() override {}
-    void purgeAll() override {}
-};
-
 struct Fixture {
     QTemporaryDir dir;
     SharedState state;
@@ -50,7 +28,7 @@ struct Fixture {
     MainWidgets w;
     SettingsStore settings{dir.path()};
     ScriptedDialogs dialogs;
-    NullPort port;
+    FakePort port;
     ClockSource clock;
     LinkContext ctx{state, w, settings, dialogs, port, clock};
     ReplyInterpreter interp{ctx};

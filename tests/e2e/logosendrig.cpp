@@ -1,5 +1,7 @@
 #include "logosendrig.h"
 
+#include <QFile>
+
 #include "core/errorpanel.h"
 #include "logo/readcheck.h"
 
@@ -196,37 +198,26 @@ SendProgram::SendProgram(UnitSimProcess &sim, const QString &model)
                                                           {"tavrix"},
                                                           "tavrix-e2e-" + QUuid::createUuid().toString(QUuid::Id128)});
     window->Form_Load();
-    LogoTransfer::Hooks hooks;
-    hooks.PictureOf = [this](int slot) -> const logo::Picture * {
-        auto it = pictures.find(slot);
-        return it == pictures.end() ? nullptr : it->second.get();
-    };
-    hooks.LogoDataOf = [this](int slot) { return logoData[slot]; };
-    transfer = std::make_unique<LogoTransfer>(window->link(), hooks);
-    transfer->connectControls();
-    keyMenus = std::make_unique<KeyColourMenus>(window->link());
-    keyMenus->connectControls();
+    transfer = &window->logoTransfer();
 }
 
 SendProgram::~SendProgram()
 {
-    transfer.reset();
     window.reset();
 }
 
 bool SendProgram::load(int slot, const TestPicture &p)
 {
-    const logo::ReadVerdict v
-        = logo::JudgeLogoBytes(QStringLiteral("test.bmp"), BmpBytes(p), state.UnitModel, state.HDUnit);
-    if (!v.accepted()) {
-        qWarning("picture refused: %s", qPrintable(v.message));
+    // Through the program's own reader, from a file, as the operator loads it.
+    const QString path = config.filePath(QStringLiteral("slot%1.bmp").arg(slot));
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(BmpBytes(p)) < 0)
+        return false;
+    f.close();
+    if (window->Read_File(slot, path) != 0) {
+        qWarning("picture refused: %s", qPrintable(panel()));
         return false;
     }
-    pictures[slot] = std::make_shared<logo::Picture>(v.picture);
-    if (!v.logoData.isEmpty())
-        logoData[slot] = v.logoData.leftJustified(2048, '\0');
-    if (v.logoLines)
-        state.LogoLines = v.logoLines;
     window->w.optLOGO[slot]->setChecked(true);
     return true;
 }

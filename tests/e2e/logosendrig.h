@@ -62,16 +62,13 @@ struct SendProgram {
     ScriptedDialogs dialogs;
     SerialPortControl port;
     std::unique_ptr<frmTavrix4> window;
-    std::unique_ptr<LogoTransfer> transfer;
-    std::unique_ptr<KeyColourMenus> keyMenus;
-    std::map<int, std::shared_ptr<logo::Picture>> pictures;
-    std::map<int, QByteArray> logoData;
+    LogoTransfer *transfer = nullptr; // the window's own
 
     // model: the stored unit model (" 5" HD, " 4" TQ-4).
     SendProgram(UnitSimProcess &sim, const QString &model);
     ~SendProgram();
 
-    // Parses the picture into `slot` as the logo store would keep it.
+    // Writes the picture to a file and loads it into `slot` with the program's reader.
     bool load(int slot, const TestPicture &p);
     QString panel() const;
 };

@@ -156,7 +156,17 @@ void TestLogoSendE2E::sdSends()
     QVERIFY(!p.state.HDUnit);
     MainWidgets &w = p.window->w;
     const TestPicture picture = PictureSd();
+    // Slot 2 first, so that loading slot 1 makes it current again and the
+    // unit is told.
+    QVERIFY(p.load(2, picture));
+    const qsizetype beforeLoad = sim.received().size();
     QVERIFY(p.load(1, picture));
+    QVERIFY(WaitFor([&] { return sim.received().mid(beforeLoad).contains("AJ01    "); }, 3000));
+    QCOMPARE(p.state.CurrentLogo, 1);
+    QVERIFY(!w.picPicture2[1]->pixmap().isNull());
+    QVERIFY(w.mnuRecentFile[0]->isVisible());
+    QCOMPARE(p.settings.get("FileSelect1", ""), p.config.filePath("slot1.bmp"));
+    QCOMPARE(p.settings.get("FileSelect2", ""), p.config.filePath("slot2.bmp"));
 
     // The fade bar at 100 goes to the unit first; the status request of the
     // send brings it back.

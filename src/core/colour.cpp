@@ -26,6 +26,9 @@ void setBackColour(QWidget *w, quint32 code)
 {
     if (!w)
         return;
+    const QVariant old = w->property("backColourCode");
+    if (old.isValid() && old.value<quint32>() == code)
+        return; // unchanged: no repaint
     w->setProperty("backColourCode", QVariant::fromValue<quint32>(code));
     QPalette pal = w->palette();
     const QColor c = toQColor(code);

@@ -315,6 +315,13 @@ void BuildMainWidgets(QMainWindow *window, MainWidgets &w)
 
     w.frameError = new ErrorPanel(c);
 
+    // Labels that change while the program idles paint their own background,
+    // so a new text repaints the label alone and not the frame behind it.
+    for (QLabel *l : {w.lblCurrentTime, w.lblCount, w.lblSCount, w.lblDiag, w.lblDiagSend, w.lblUpLoadStatus,
+                      w.lblCopyRight, w.lblFirmware, w.lblFade, w.lblRatio, w.lblIntensity, w.lblOnTime,
+                      w.lblCycTime, w.QNDL_mode})
+        l->setAutoFillBackground(true);
+
     SetWindowHeightTwips(w, 5750);
 }
 

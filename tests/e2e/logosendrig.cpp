@@ -222,6 +222,21 @@ bool SendProgram::load(int slot, const TestPicture &p)
     return true;
 }
 
+bool Quiesce(SendProgram &p, UnitSimProcess &sim, int ms)
+{
+    if (!WaitFor([&] { return p.port.bytesToWrite() == 0; }, ms))
+        return false;
+    qsizetype last = -1;
+    return WaitFor(
+        [&] {
+            const qsizetype now = sim.received().size();
+            const bool still = now == last;
+            last = now;
+            return still;
+        },
+        ms);
+}
+
 QString SendProgram::panel() const
 {
     return window->w.frameError->state().text();

@@ -73,4 +73,8 @@ struct SendProgram {
     QString panel() const;
 };
 
+// Waits until nothing is on its way to the simulator, so that what it
+// receives next is what the test starts. False when the line never settled.
+bool Quiesce(SendProgram &p, UnitSimProcess &sim, int ms = 8000);
+
 } // namespace e2e

@@ -1,6 +1,7 @@
 // The program's main window against the unit simulator on a pseudo-terminal,
 // in real time: start-up, polling, the panel's commands and the unit's
 // answers, silence and a vanished device.
+#include "logosendrig.h"
 #include "unitsimprocess.h"
 
 #include "core/clock.h"
@@ -31,36 +32,11 @@ double cpuSeconds()
     return ru.ru_utime.tv_sec + ru.ru_utime.tv_usec / 1e6 + ru.ru_stime.tv_sec + ru.ru_stime.tv_usec / 1e6;
 }
 
-struct Program {
-    QTemporaryDir config;
-    SharedState state;
-    SettingsStore settings{config.path()};
-    ClockSource clock;
-    ScriptedDialogs dialogs;
-    SerialPortControl port;
-    std::unique_ptr<frmTavrix4> window;
-
-    explicit Program(UnitSimProcess &sim)
-    {
-        qputenv("TAVRIX_COM_DIR", sim.portsDir().toLocal8Bit());
-        settings.save("ComPort", " " + QString::number(sim.com()));
-        window = std::make_unique<frmTavrix4>(frmTavrix4::Env{state, settings, clock, &dialogs, &port,
-                                                              {"tavrix"},
-                                                              "tavrix-e2e-" + QUuid::createUuid().toString(QUuid::Id128)});
-        window->Form_Load();
-    }
-};
+using Program = e2e::SendProgram;
 
 bool waitFor(const std::function<bool()> &cond, int ms)
 {
-    QElapsedTimer t;
-    t.start();
-    while (!cond()) {
-        if (t.elapsed() > ms)
-            return false;
-        QTest::qWait(20);
-    }
-    return true;
+    return e2e::WaitFor(cond, ms);
 }
 
 } // namespace
@@ -86,7 +62,7 @@ void TestLinkE2E::startsPollsAndTurnsGreen()
 {
     UnitSimProcess sim({.model = "hd", .com = 1});
     QVERIFY2(sim.start(), qPrintable(sim.errorString()));
-    Program p(sim);
+    Program p(sim, " 5");
     QElapsedTimer t;
     t.start();
     QVERIFY(waitFor([&] { return p.state.LinkReady; }, 6000));
@@ -108,7 +84,7 @@ void TestLinkE2E::panelCommandsRoundTrip()
 {
     UnitSimProcess sim({.model = "hd", .com = 2});
     QVERIFY2(sim.start(), qPrintable(sim.errorString()));
-    Program p(sim);
+    Program p(sim, " 5");
     QVERIFY(waitFor([&] { return p.state.LinkReady; }, 6000));
     MainWidgets &w = p.window->w;
 
@@ -139,7 +115,7 @@ void TestLinkE2E::lockedPanelSendsNothing()
 {
     UnitSimProcess sim({.model = "hd", .com = 4});
     QVERIFY2(sim.start(), qPrintable(sim.errorString()));
-    Program p(sim);
+    Program p(sim, " 5");
     QVERIFY(waitFor([&] { return p.state.LinkReady; }, 6000));
     MainWidgets &w = p.window->w;
     w.hscrMix->setValue(50);
@@ -162,7 +138,7 @@ void TestLinkE2E::silenceWatch()
 {
     UnitSimProcess sim({.model = "hd", .com = 5});
     QVERIFY2(sim.start(), qPrintable(sim.errorString()));
-    Program p(sim);
+    Program p(sim, " 5");
     QVERIFY(waitFor([&] { return p.state.LinkReady && p.window->w.lblCount->text() != "00000"; }, 8000));
     QVERIFY(sim.setSilent(true));
     QElapsedTimer t;
@@ -181,7 +157,7 @@ void TestLinkE2E::hangUpAndBack()
 {
     UnitSimProcess sim({.model = "hd", .com = 6});
     QVERIFY2(sim.start(), qPrintable(sim.errorString()));
-    Program p(sim);
+    Program p(sim, " 5");
     QVERIFY(waitFor([&] { return p.state.LinkReady; }, 6000));
     QVERIFY(sim.hangup());
     const double cpu0 = cpuSeconds();

@@ -17,20 +17,6 @@ namespace {
 
 constexpr double kBytesPerSecond = 960.0;
 
-void Quiesce(SendProgram &p, UnitSimProcess &sim)
-{
-    QVERIFY(WaitFor([&] { return p.port.bytesToWrite() == 0; }, 5000));
-    qsizetype last = -1;
-    QVERIFY(WaitFor(
-        [&] {
-            const qsizetype now = sim.received().size();
-            const bool still = now == last;
-            last = now;
-            return still;
-        },
-        8000));
-}
-
 // The simulator's clock when the byte at `offset` of everything it received
 // came in.
 qint64 ReadTimeOf(const UnitSimProcess &sim, qsizetype offset)
@@ -101,7 +87,7 @@ void TestLogoSendBench::hdSend64x64()
     QVERIFY(WaitFor([&] { return p.state.LinkReady && p.window->w.mnuDownloadLogotoRam->isEnabled(); }, 10000));
     const TestPicture picture = Picture64();
     QVERIFY(p.load(1, picture));
-    Quiesce(p, sim);
+    QVERIFY(Quiesce(p, sim));
     const QByteArray expected = QByteArray("    KZE    ") + ExpectedHdStream(picture, {});
     const qsizetype before = sim.received().size();
 
@@ -133,7 +119,7 @@ void TestLogoSendBench::sdSend()
     p.window->w.hscrFade->setValue(50);
     p.window->w.hscrFade->setValue(100);
     QVERIFY(WaitFor([&] { return sim.statusValue("fade") == "0"; }, 5000));
-    Quiesce(p, sim);
+    QVERIFY(Quiesce(p, sim));
     const bool takeOn = sim.statusValue("take") == "1";
     const QByteArray expected = ExpectedSdStream(picture, false, takeOn, 100);
     const qsizetype before = sim.received().size();

@@ -17,22 +17,6 @@ using namespace e2e;
 
 namespace {
 
-// Waits until nothing is on its way to the simulator, so that what it
-// receives next is what the test starts.
-void Quiesce(SendProgram &p, UnitSimProcess &sim)
-{
-    QVERIFY(WaitFor([&] { return p.port.bytesToWrite() == 0; }, 5000));
-    qsizetype last = -1;
-    QVERIFY(WaitFor(
-        [&] {
-            const qsizetype now = sim.received().size();
-            const bool still = now == last;
-            last = now;
-            return still;
-        },
-        5000));
-}
-
 TestPicture Picture24()
 {
     // 6 x 4: white, black (the key), greys, saturated colours, a dark blue
@@ -126,7 +110,7 @@ void TestLogoSendE2E::hdSendsByDepth()
             p.window->w.mnu_set_1bit_color->trigger();
         }
         QVERIFY2(p.load(slot, c.picture), c.name);
-        Quiesce(p, sim);
+        QVERIFY(Quiesce(p, sim));
         p.window->w.frameError->cmdErrOK_Click();
         const qsizetype before = sim.received().size();
         const QByteArray expected = QByteArray("    KZE    ") + ExpectedHdStream(c.picture, c.keys);
@@ -185,7 +169,7 @@ void TestLogoSendE2E::sdSends()
             QVERIFY(WaitFor([&] { return (sim.statusValue("take") == "1") == c.takeOn; }, 5000));
         }
         w.NEGATE->setChecked(c.negative);
-        Quiesce(p, sim);
+        QVERIFY(Quiesce(p, sim));
         const qsizetype before = sim.received().size();
         const QByteArray expected = ExpectedSdStream(picture, c.negative, c.takeOn, 100);
 

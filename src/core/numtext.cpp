@@ -116,6 +116,14 @@ QString FadeLabel(int barValue)
     return s.left(4);
 }
 
+QString HmsText(long hours, long minutes, long seconds)
+{
+    return QStringLiteral("%1:%2:%3")
+        .arg(hours)
+        .arg(minutes, 2, 10, QLatin1Char('0'))
+        .arg(seconds, 2, 10, QLatin1Char('0'));
+}
+
 bool IsTrue(const QString &text)
 {
     return text.trimmed().compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0;

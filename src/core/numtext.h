@@ -35,6 +35,9 @@ QString Plain(qint64 n);
 // (" .05" at 100, " .95" at 82, "1.00" at 81, "5.00" at 1).
 QString FadeLabel(int barValue);
 
+// "H:MM:SS": the hour without a leading zero, minutes and seconds in two digits.
+QString HmsText(long hours, long minutes, long seconds);
+
 // Booleans as stored: trimmed text compared case-insensitively with "TRUE".
 bool IsTrue(const QString &text);
 QString BoolText(bool value);

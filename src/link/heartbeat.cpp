@@ -7,6 +7,7 @@
 #include "transport.h"
 
 #include "core/failure.h"
+#include "core/numtext.h"
 #include "core/clock.h"
 #include "core/colour.h"
 #include "core/errorpanel.h"
@@ -58,10 +59,7 @@ void Heartbeat::duty(F &&fn)
 
 QString Heartbeat::ClockText(int h, int m, int s)
 {
-    return QStringLiteral("%1:%2:%3")
-        .arg(h)
-        .arg(m, 2, 10, QLatin1Char('0'))
-        .arg(s, 2, 10, QLatin1Char('0'));
+    return numtext::HmsText(h, m, s);
 }
 
 void Heartbeat::tmr_Delay_Timer()

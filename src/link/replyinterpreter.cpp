@@ -4,6 +4,7 @@
 #include "statusline.h"
 
 #include "core/colour.h"
+#include "core/flagguard.h"
 #include "core/mainwidgets.h"
 #include "core/numtext.h"
 #include "core/settingsstore.h"
@@ -16,14 +17,6 @@
 #include <QScrollBar>
 
 namespace {
-
-// Restores a flag on every way out.
-struct FlagGuard {
-    bool &flag;
-    bool saved;
-    FlagGuard(bool &f, bool value) : flag(f), saved(f) { flag = value; }
-    ~FlagGuard() { flag = saved; }
-};
 
 QString unitText(const QByteArray &bytes)
 {

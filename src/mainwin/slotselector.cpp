@@ -2,6 +2,7 @@
 
 #include "setuprules.h"
 
+#include "core/flagguard.h"
 #include "core/errorpanel.h"
 #include "core/mainwidgets.h"
 #include "core/numtext.h"
@@ -15,21 +16,6 @@
 #include <exception>
 
 namespace {
-
-// Sets a flag for the life of a scope and puts the old value back on every
-// way out.
-class FlagGuard
-{
-public:
-    explicit FlagGuard(bool &flag) : flag_(flag), old_(flag) { flag_ = true; }
-    ~FlagGuard() { flag_ = old_; }
-    FlagGuard(const FlagGuard &) = delete;
-    FlagGuard &operator=(const FlagGuard &) = delete;
-
-private:
-    bool &flag_;
-    bool old_;
-};
 
 template <typename Array>
 auto *control(const Array &a, int index)

@@ -21,11 +21,5 @@ QString JoinCommandLine(const QStringList &arguments)
 
 QString StepsToTimeText(long steps)
 {
-    const long h = steps / 240;
-    const long m = (steps / 4) % 60;
-    const long s = (steps % 4) * 15;
-    return QStringLiteral("%1:%2:%3")
-        .arg(h)
-        .arg(m, 2, 10, QLatin1Char('0'))
-        .arg(s, 2, 10, QLatin1Char('0'));
+    return numtext::HmsText(steps / 240, (steps / 4) % 60, (steps % 4) * 15);
 }

@@ -5,7 +5,11 @@
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -182,6 +186,7 @@ private slots:
     void garbage_data();
     void garbage();
     void pacedOutputTakesLineTime();
+    void runsDetachedFromAScript();
 };
 
 void TestUnitSim::banner_data()
@@ -307,16 +312,17 @@ void TestUnitSim::sleepAndWake()
     SlavePort port;
     QVERIFY(begin(sim, port));
 
+    // Sleep is recorded, but the unit goes on answering and taking commands:
+    // choosing a port sends sleep, and the link must live on.
     QVERIFY(port.write(before + "SP    ARS    ATT    "));
-    QVERIFY(port.write(wake + "ARS    "));
-    if (!wakes)
-        QVERIFY(port.write("WK,00    ARS    "));
-    // One status line in all: the unit answered only once awake, and the
-    // TAKE toggle sent while it slept did nothing.
-    const QByteArray reply = port.readLines(1);
-    QCOMPARE(statusFields(reply).value(6, -1), 0);
+    QCOMPARE(statusFields(port.readLines(1)).value(6, -1), 0);
     QVERIFY(port.write("ART    "));
+    QCOMPARE(statusFields(port.readLines(1)).value(6, -1), 1);
+    QCOMPARE(sim.statusValue("asleep"), QByteArray("1"));
+
+    QVERIFY(port.write(wake + "ARS    "));
     QVERIFY(!statusFields(port.readLines(1)).isEmpty());
+    QCOMPARE(sim.statusValue("asleep"), QByteArray(wakes ? "0" : "1"));
 }
 
 void TestUnitSim::silentUnitStillListens()
@@ -588,4 +594,47 @@ void TestUnitSim::pacedOutputTakesLineTime()
 }
 
 QTEST_GUILESS_MAIN(TestUnitSim)
+// The README's example, as a script runs it: in the background, standard
+// input at its end. The unit stays up, answers, and takes control lines from
+// its FIFO until told to quit.
+void TestUnitSim::runsDetachedFromAScript()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString ports = dir.filePath("ports"), fifo = dir.filePath("ctl"), out = dir.filePath("sim.out");
+    QVERIFY(QDir().mkpath(ports));
+    QProcess shell;
+    shell.start("bash", {"-c", QStringLiteral("\"$0\" --ports-dir \"$1\" --com 3 --control \"$2\" > \"$3\" 2>&1 &"),
+                         QStringLiteral(UNITSIM_PATH), ports, fifo, out});
+    QVERIFY(shell.waitForFinished(kTimeoutMs));
+    const QString link = QDir(ports).filePath("com3");
+    const auto waitFor = [](const std::function<bool()> &done) {
+        QDeadlineTimer deadline(kTimeoutMs);
+        while (!done() && !deadline.hasExpired())
+            QThread::msleep(20);
+        return done();
+    };
+    const auto output = [&] {
+        QFile f(out);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    QVERIFY(waitFor([&] { return output().startsWith("READY "); }));
+    QThread::msleep(300); // long after its standard input has ended
+    QVERIFY(QFileInfo(link).isSymLink());
+
+    SlavePort port;
+    QVERIFY(port.open(link));
+    QVERIFY(port.write("ARS    "));
+    QVERIFY(!statusFields(port.readLines(1)).isEmpty());
+
+    const auto tell = [&](const QByteArray &line) {
+        QFile f(fifo);
+        return f.open(QIODevice::WriteOnly) && f.write(line + '\n') == line.size() + 1;
+    };
+    QVERIFY(tell("status"));
+    QVERIFY(waitFor([&] { return output().contains("STATUS link=up"); }));
+    QVERIFY(tell("quit"));
+    QVERIFY(waitFor([&] { return output().contains("BYE") && !QFileInfo::exists(link); }));
+}
+
 #include "tst_unitsim.moc"

@@ -15,8 +15,8 @@ int main(int argc, char *argv[])
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
-        "Keyer unit simulator on a pseudo-terminal. Control lines on standard input: "
-        "silent on|off, garbage N, hangup, back, status, quit."));
+        "Keyer unit simulator on a pseudo-terminal. Control lines on standard input "
+        "or the --control FIFO: silent on|off, garbage N, hangup, back, status, quit."));
     parser.addHelpOption();
     const QCommandLineOption portsDir(QStringLiteral("ports-dir"), QStringLiteral("Folder for the comN link."),
                                       QStringLiteral("dir"));
@@ -27,7 +27,12 @@ int main(int argc, char *argv[])
     const QCommandLineOption log(QStringLiteral("log"), QStringLiteral("Record every byte received in this file."),
                                  QStringLiteral("file"));
     const QCommandLineOption pace(QStringLiteral("pace"), QStringLiteral("Send at 960 bytes a second."));
-    parser.addOptions({portsDir, com, model, log, pace});
+    const QCommandLineOption control(QStringLiteral("control"),
+                                     QStringLiteral("Also read control lines from this FIFO (made when missing)."),
+                                     QStringLiteral("fifo"));
+    const QCommandLineOption quitOnEof(QStringLiteral("quit-on-eof"),
+                                       QStringLiteral("Exit when standard input ends."));
+    parser.addOptions({portsDir, com, model, log, pace, control, quitOnEof});
     parser.process(app);
 
     Simulator::Options options;
@@ -48,6 +53,8 @@ int main(int argc, char *argv[])
     }
     options.logPath = parser.value(log);
     options.pace = parser.isSet(pace);
+    options.controlFifo = parser.value(control);
+    options.quitOnEndOfInput = parser.isSet(quitOnEof);
 
     Simulator simulator(options);
     QObject::connect(&simulator, &Simulator::finished, &app, &QCoreApplication::exit, Qt::QueuedConnection);

@@ -4,8 +4,11 @@
 #include <QRandomGenerator>
 #include <QSocketNotifier>
 
+#include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -50,6 +53,8 @@ Simulator::Simulator(const Options &options, QObject *parent)
 Simulator::~Simulator()
 {
     m_link.close();
+    if (m_fifoFd >= 0)
+        ::close(m_fifoFd);
     setSignalLink(QString());
 }
 
@@ -59,6 +64,10 @@ bool Simulator::start(QString *error)
     std::signal(SIGINT, onStopSignal);
     std::signal(SIGHUP, onStopSignal);
     std::signal(SIGPIPE, SIG_IGN);
+    // Started in the background of an interactive shell, a read from or a
+    // write to the terminal must not stop the process: it fails instead.
+    std::signal(SIGTTIN, SIG_IGN);
+    std::signal(SIGTTOU, SIG_IGN);
 
     if (!m_options.logPath.isEmpty()) {
         m_log.setFileName(m_options.logPath);
@@ -67,11 +76,40 @@ bool Simulator::start(QString *error)
             return false;
         }
     }
+    if (!m_options.controlFifo.isEmpty() && !openControlFifo(error))
+        return false;
     if (!openLink(error))
         return false;
 
     m_stdin = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, this);
-    connect(m_stdin, &QSocketNotifier::activated, this, &Simulator::readControl);
+    connect(m_stdin, &QSocketNotifier::activated, this, [this] { readControl(STDIN_FILENO); });
+    return true;
+}
+
+bool Simulator::openControlFifo(QString *error)
+{
+    const QByteArray path = QFile::encodeName(m_options.controlFifo);
+    struct stat st {};
+    if (::stat(path.constData(), &st) != 0) {
+        if (::mkfifo(path.constData(), 0600) != 0) {
+            *error = QStringLiteral("cannot make the control FIFO %1: %2")
+                         .arg(m_options.controlFifo, QString::fromLocal8Bit(std::strerror(errno)));
+            return false;
+        }
+    } else if (!S_ISFIFO(st.st_mode)) {
+        *error = QStringLiteral("%1 exists and is not a FIFO").arg(m_options.controlFifo);
+        return false;
+    }
+    // Opened for reading and writing, the FIFO never reports an end of input
+    // when a writer closes it, and the open does not wait for a writer.
+    m_fifoFd = ::open(path.constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    if (m_fifoFd < 0) {
+        *error = QStringLiteral("cannot open the control FIFO %1: %2")
+                     .arg(m_options.controlFifo, QString::fromLocal8Bit(std::strerror(errno)));
+        return false;
+    }
+    m_fifo = new QSocketNotifier(m_fifoFd, QSocketNotifier::Read, this);
+    connect(m_fifo, &QSocketNotifier::activated, this, [this] { readControl(m_fifoFd); });
     return true;
 }
 
@@ -113,14 +151,20 @@ void Simulator::onIdle()
         m_link.send(answer);
 }
 
-void Simulator::readControl()
+void Simulator::readControl(int fd)
 {
     char buf[1024];
-    const ssize_t n = ::read(STDIN_FILENO, buf, sizeof buf);
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && (errno == EAGAIN || errno == EINTR))
+        return;
     if (n <= 0) {
-        // Whoever drives us has gone away.
-        m_stdin->setEnabled(false);
-        emit finished(0);
+        // No more control lines from here (closed, /dev/null, or a terminal
+        // we run in the background of): the unit goes on without them,
+        // unless our caller asked us to end with its input.
+        QSocketNotifier *notifier = fd == STDIN_FILENO ? m_stdin : m_fifo;
+        notifier->setEnabled(false);
+        if (fd == STDIN_FILENO && m_options.quitOnEndOfInput)
+            emit finished(0);
         return;
     }
     m_controlBuffer.append(buf, n);

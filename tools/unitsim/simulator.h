@@ -1,5 +1,5 @@
-// Ties the unit to its pty, the receive log and the control lines on standard
-// input.
+// Ties the unit to its pty, the receive log and the control lines (standard
+// input and, optionally, a FIFO).
 #pragma once
 
 #include "ptylink.h"
@@ -22,6 +22,8 @@ public:
         int sdStores = 0; // 0 = the HD unit
         QString logPath;
         bool pace = false;
+        QString controlFifo;   // a FIFO for control lines, made when missing
+        bool quitOnEndOfInput = false; // for callers that own our standard input
     };
 
     explicit Simulator(const Options &options, QObject *parent = nullptr);
@@ -37,7 +39,8 @@ private:
     void onReceived(const QByteArray &bytes);
     void onSent(const QByteArray &bytes);
     void onIdle();
-    void readControl();
+    void readControl(int fd);
+    bool openControlFifo(QString *error);
     void control(const QByteArray &line);
     void say(const QByteArray &line);
     void logLine(char kind, const QByteArray &text);
@@ -51,6 +54,8 @@ private:
     QElapsedTimer m_clock;
     QTimer m_idleTimer;
     QSocketNotifier *m_stdin = nullptr;
+    QSocketNotifier *m_fifo = nullptr;
+    int m_fifoFd = -1;
     QByteArray m_controlBuffer;
     bool m_silent = false;
     qint64 m_receivedTotal = 0;

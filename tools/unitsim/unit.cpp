@@ -136,7 +136,7 @@ QByteArray Unit::feed(const QByteArray &bytes)
 QByteArray Unit::idle()
 {
     QByteArray out;
-    if (m_mode == Mode::HdImage && !m_state.asleep)
+    if (m_mode == Mode::HdImage)
         out = "    KZERR BAD\r";
     m_mode = Mode::Commands;
     m_transfer.clear();
@@ -214,13 +214,11 @@ Unit::Step Unit::parseCommand(QByteArray &out)
 void Unit::execute(const QByteArray &word, const QByteArray &param, QByteArray &out)
 {
     State &s = m_state;
-    if (s.asleep) {
-        // A sleeping unit listens for its wake-up call only.
-        if (word == "WK,") {
-            const int node = hexValue(param);
-            if (param.isEmpty() || node == 0 || node == s.nodeId)
-                s.asleep = false;
-        }
+    if (word == "WK,") {
+        // The wake-up call for all units (00 or none) or for this node.
+        const int node = hexValue(param);
+        if (param.isEmpty() || node == 0 || node == s.nodeId)
+            s.asleep = false;
         return;
     }
     const int slot = s.logo;
@@ -253,6 +251,8 @@ void Unit::execute(const QByteArray &word, const QByteArray &param, QByteArray &
         if (v >= 0)
             s.nodeId = v;
     } else if (word == "SP") {
+        // Sleep is recorded, not acted on: what a sleeping unit would leave
+        // unanswered is not known, so it keeps answering.
         s.asleep = true;
     } else if (word == "ACM") {
         resetState();
@@ -285,7 +285,7 @@ void Unit::execute(const QByteArray &word, const QByteArray &param, QByteArray &
         }
     }
     // Everything else (settings saves, blink test, GPI, clock nudges and
-    // daylight-saving rules, the WK call of an awake unit) is taken silently.
+    // daylight-saving rules) is taken silently.
 }
 
 Unit::Step Unit::takeSdField()

@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #ifndef Q_OS_WIN
+#include <grp.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -60,6 +61,26 @@ QString SerialPortControl::portDevice(int n)
         return QStringLiteral("/dev/ttyACM%1").arg(n - 13);
     return QString();
 #endif
+}
+
+QString SerialPortControl::noAccessText(const QString &device)
+{
+#ifndef Q_OS_WIN
+    QString owner;
+    struct stat st {};
+    if (::stat(QFile::encodeName(device).constData(), &st) == 0) {
+        if (const struct group *g = ::getgrgid(st.st_gid))
+            owner = QString::fromLocal8Bit(g->gr_name);
+        else
+            owner = QString::number(st.st_gid);
+    }
+    if (!owner.isEmpty())
+        return QStringLiteral("you may not use %1, which belongs to the group \"%2\". Add your user to that "
+                              "group (sudo adduser $USER %2), log out and in again, then choose the port again.")
+            .arg(device, owner);
+#endif
+    return QStringLiteral("you may not use %1. Ask the administrator for access to it, then choose the port again.")
+        .arg(device);
 }
 
 bool SerialPortControl::open(int comNumber)
@@ -116,8 +137,12 @@ bool SerialPortControl::open(int comNumber)
     case QSerialPort::PermissionError:
 #ifndef Q_OS_WIN
         // Held by another process, unless we may not use the device at all.
-        openError_ = ::access(QFile::encodeName(device).constData(), R_OK | W_OK) == 0 ? OpenError::InUse
-                                                                                    : OpenError::Other;
+        if (::access(QFile::encodeName(device).constData(), R_OK | W_OK) == 0) {
+            openError_ = OpenError::InUse;
+        } else {
+            openError_ = OpenError::Other;
+            errorText_ = noAccessText(device);
+        }
 #else
         openError_ = OpenError::InUse;
 #endif

@@ -18,6 +18,9 @@ public:
     static QString portDevice(int comNumber);
     // $TAVRIX_COM_DIR, else $XDG_CONFIG_HOME/Velmo/ports (~/.config/Velmo/ports).
     static QString portsFolder();
+    // Why a device we may not open is closed to us, and what to do about it:
+    // the device, the group that owns it, joining that group.
+    static QString noAccessText(const QString &device);
 
     bool open(int comNumber) override;
     OpenError lastOpenError() const override { return openError_; }

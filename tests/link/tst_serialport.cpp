@@ -4,14 +4,17 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QtTest>
 
 #include <atomic>
 #include <thread>
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -91,6 +94,7 @@ private slots:
     void bytesBothWays();
     void receiveThreshold();
     void secondOpenIsInUse();
+    void noAccessNamesDeviceAndGroup();
     void dtrRtsOnPtyAreNotErrors();
     void closeDrainsQueuedOutput();
     void peerHangUpClosesOnce();
@@ -220,6 +224,23 @@ void TestSerialPort::secondOpenIsInUse()
     QCOMPARE(second.lastOpenError(), IPort::OpenError::InUse);
     first.close();
     QVERIFY(second.open(3));
+}
+
+// A device closed to us: the message names the device, the group that owns
+// it and what the operator does (join the group, log in again).
+void TestSerialPort::noAccessNamesDeviceAndGroup()
+{
+    QTemporaryFile device;
+    QVERIFY(device.open());
+    struct stat st {};
+    QVERIFY(::stat(QFile::encodeName(device.fileName()).constData(), &st) == 0);
+    const group *g = ::getgrgid(st.st_gid);
+    QVERIFY(g);
+    const QString text = SerialPortControl::noAccessText(device.fileName());
+    QVERIFY2(text.contains(device.fileName()), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("group \"%1\"").arg(QString::fromLocal8Bit(g->gr_name))), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("log out and in again")), qPrintable(text));
+    QVERIFY(SerialPortControl::noAccessText(dir_.filePath("gone")).contains("Ask the administrator"));
 }
 
 void TestSerialPort::dtrRtsOnPtyAreNotErrors()

@@ -1,5 +1,7 @@
 #include "errorpanel.h"
 
+#include "mainwidgets.h"
+
 #include <QLabel>
 #include <QPushButton>
 
@@ -12,11 +14,13 @@ void ErrorPanelState::show(const QString &msg, const QString &title)
     while (lines_.size() > kMaxLines)
         lines_.removeFirst();
     visible_ = true;
-    ticks_ = 25;
+    ticks_ = qMin(kMaxTicks, 25 + kTicksPerChar * long(text().size()));
 }
 
 bool ErrorPanelState::tick()
 {
+    if (hovered_ && visible_)
+        return false;
     if (ticks_ > 0) {
         --ticks_;
         return false;
@@ -44,14 +48,14 @@ ErrorPanel::ErrorPanel(QWidget *parent) : QGroupBox(QStringLiteral("Error of Som
     lblErrMsg_->setTextFormat(Qt::PlainText);
     lblErrMsg_->setWordWrap(true);
     lblErrMsg_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    lblErrMsg_->setGeometry(8, 18, 203, 66);
+    lblErrMsg_->setGeometry(twips(120), twips(270), twips(3045), twips(990));
     cmdErrOK_ = new QPushButton(QStringLiteral("OK"), this);
     cmdErrOK_->setObjectName(QStringLiteral("cmdErrOK"));
-    cmdErrOK_->setGeometry(80, 88, 60, 24);
+    cmdErrOK_->setGeometry(twips(1200), twips(1320), twips(900), twips(360));
     connect(cmdErrOK_, &QPushButton::clicked, this, &ErrorPanel::cmdErrOK_Click);
     setAutoFillBackground(true);
     // Below the visible area until first shown.
-    setGeometry(0, 5760 / 15, 3285 / 15, 1785 / 15);
+    setGeometry(0, twips(5760), twips(3285), twips(1785));
     QWidget::hide();
 }
 
@@ -74,6 +78,18 @@ void ErrorPanel::cmdErrOK_Click()
     apply();
 }
 
+void ErrorPanel::enterEvent(QEnterEvent *event)
+{
+    state_.setHovered(true);
+    QGroupBox::enterEvent(event);
+}
+
+void ErrorPanel::leaveEvent(QEvent *event)
+{
+    state_.setHovered(false);
+    QGroupBox::leaveEvent(event);
+}
+
 void ErrorPanel::apply()
 {
     if (!state_.visible()) {
@@ -82,7 +98,7 @@ void ErrorPanel::apply()
     }
     setTitle(state_.title());
     lblErrMsg_->setText(state_.text());
-    setGeometry(90, 80, 219, 119);
+    setGeometry(twips(1350), twips(1200), twips(3285), twips(1785));
     QWidget::show();
     raise();
 }

@@ -1,8 +1,9 @@
 #pragma once
 // The error panel: a frame of the main window that shows one or more
-// messages under a title and hides itself 26 heartbeat ticks after the last
-// one. The counting lives in ErrorPanelState so it can be driven without a
-// window; ErrorPanel is the frame itself.
+// messages under a title and hides itself once they could be read: 26
+// heartbeat ticks after the last one plus a reading time for its text, and
+// never while the pointer rests on it. The counting lives in ErrorPanelState
+// so it can be driven without a window; ErrorPanel is the frame itself.
 #include <QGroupBox>
 #include <QString>
 #include <QStringList>
@@ -16,11 +17,17 @@ public:
     // Messages kept while the panel stays up; older lines drop off so a
     // repeating error cannot grow the text without bound.
     static constexpr int kMaxLines = 8;
+    // Reading time: 2 ticks (50 ms) a character of the panel's text on top
+    // of the 26 ticks, at most 600 ticks (15 s) in all.
+    static constexpr long kTicksPerChar = 2;
+    static constexpr long kMaxTicks = 600;
 
     void show(const QString &msg, const QString &title);
     // One heartbeat tick; returns true when the panel must hide now.
     bool tick();
     void ok();
+    // While the pointer rests on the panel it does not count down.
+    void setHovered(bool on) { hovered_ = on; }
 
     bool visible() const { return visible_; }
     QString title() const { return title_; }
@@ -32,6 +39,7 @@ private:
     QString title_;
     QStringList lines_;
     long ticks_ = -1; // ErrorPanelTicks: -1 idle, 0 hide at next tick
+    bool hovered_ = false;
 };
 
 class ErrorPanel : public QGroupBox
@@ -49,6 +57,10 @@ public:
     const ErrorPanelState &state() const { return state_; }
     QLabel *lblErrMsg() const { return lblErrMsg_; }
     QPushButton *cmdErrOK() const { return cmdErrOK_; }
+
+protected:
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
 
 private:
     void apply();

@@ -1,8 +1,10 @@
 #include "core/dialogs.h"
 #include "core/errorpanel.h"
+#include "core/mainwidgets.h"
 #include "core/sharedstate.h"
 
 #include <QApplication>
+#include <QEnterEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -13,7 +15,9 @@ class TestErrorPanel : public QObject
     Q_OBJECT
 private slots:
     void accumulatesAndRetitles();
-    void hidesTwentySixTicksAfterLastMessage();
+    void staysLongEnoughToRead_data();
+    void staysLongEnoughToRead();
+    void staysWhilePointerRests();
     void newMessageAfterHideStartsFresh();
     void okHidesAtOnce();
     void repeatedErrorKeepsLastLines();
@@ -33,24 +37,64 @@ void TestErrorPanel::accumulatesAndRetitles()
     QVERIFY(!panel.isHidden());
     QCOMPARE(panel.title(), QString("Three"));
     QCOMPARE(panel.lblErrMsg()->text(), QString("first\r\nsecond\r\nthird"));
-    QCOMPARE(panel.geometry(), QRect(90, 80, 219, 119));
+    QCOMPARE(panel.geometry(), QRect(twips(1350), twips(1200), twips(3285), twips(1785)));
 }
 
-void TestErrorPanel::hidesTwentySixTicksAfterLastMessage()
+// The panel hides 26 ticks after the last message plus 2 ticks a character
+// of what it shows (at most 15 s), so a message can be read before it goes.
+void TestErrorPanel::staysLongEnoughToRead_data()
 {
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<int>("visibleTicks");
+    QTest::newRow("one letter") << QStringList{"a"} << 26 + 2;
+    QTest::newRow("refused bitmap, two lines")
+        << QStringList{"Read of image file failed.", "The picture is 300 pixels wide; the unit takes at most 256."}
+        << 26 + 2 * (26 + 2 + 59);
+    QTest::newRow("a long pile is capped at 15 s") << QStringList(8, QString(100, 'x')) << 601;
+}
+
+void TestErrorPanel::staysLongEnoughToRead()
+{
+    QFETCH(QStringList, messages);
+    QFETCH(int, visibleTicks);
     QWidget host;
     ErrorPanel panel(&host);
-    panel.ShowError("a", 0, "T");
+    panel.ShowError("early", 0, "T");
     for (int i = 0; i < 10; ++i)
         panel.tick();
-    panel.ShowError("b", 0, "T"); // restarts the count
-    for (int i = 0; i < 25; ++i) {
+    panel.ShowError(messages.first(), 0, "T"); // restarts the count
+    for (int i = 0; i < 5; ++i)
         panel.tick();
-        QVERIFY2(!panel.isHidden(), qPrintable(QString("hidden after %1 ticks").arg(i + 1)));
+    QVERIFY(!panel.isHidden());
+    panel.cmdErrOK()->click(); // OK still hides at once
+    QVERIFY(panel.isHidden());
+
+    for (const QString &m : messages)
+        panel.ShowError(m, 0, "T");
+    for (int i = 1; i < visibleTicks; ++i) {
+        panel.tick();
+        QVERIFY2(!panel.isHidden(), qPrintable(QString("hidden after %1 ticks").arg(i)));
     }
     panel.tick();
     QVERIFY(panel.isHidden());
     QCOMPARE(panel.state().ticks(), -1L);
+}
+
+void TestErrorPanel::staysWhilePointerRests()
+{
+    QWidget host;
+    ErrorPanel panel(&host);
+    panel.ShowError("Task Done", 0, "Task Done");
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QApplication::sendEvent(&panel, &enter);
+    for (int i = 0; i < 1000; ++i)
+        panel.tick();
+    QVERIFY(!panel.isHidden());
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(&panel, &leave);
+    for (int i = 0; i < 100; ++i)
+        panel.tick();
+    QVERIFY(panel.isHidden());
 }
 
 void TestErrorPanel::newMessageAfterHideStartsFresh()
@@ -58,7 +102,7 @@ void TestErrorPanel::newMessageAfterHideStartsFresh()
     QWidget host;
     ErrorPanel panel(&host);
     panel.ShowError("old", 0, "T");
-    for (int i = 0; i < 26 + 40; ++i)
+    for (int i = 0; i < 26 + 40 + 2 * 3; ++i)
         panel.tick();
     QVERIFY(panel.isHidden());
     panel.ShowError("new", 0, "U");

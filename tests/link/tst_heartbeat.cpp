@@ -211,7 +211,8 @@ void TestHeartbeat::errorPanelCountsDown()
     LinkFixture f;
     f.ctx.ShowError("something", 0, "Note!");
     QVERIFY(f.panelShown());
-    f.ticks(25);
+    // 26 ticks and the reading time of its 9 characters.
+    f.ticks(25 + 2 * 9);
     QVERIFY(f.panelShown());
     f.ticks(1);
     QVERIFY(!f.panelShown());
@@ -232,7 +233,7 @@ void TestHeartbeat::failingDutyDoesNotStopTheRest()
     QCOMPARE(f.panelText(), QStringLiteral("port layer failure"));
     QCOMPARE(f.state.DelayTicks, 4L);                         // before it
     QCOMPARE(f.w.lblCopyRight->text(), QString());           // after it
-    QCOMPARE(f.w.frameError->state().ticks(), 24L);          // after it, same tick
+    QCOMPARE(f.w.frameError->state().ticks(), 24L + 2 * 18); // after it, same tick
     QCOMPARE(f.state.LinkIdleTicks, 41L);                    // after it
     // And again on the next attempt: every tick starts afresh.
     f.port.throwOnOpen = false;

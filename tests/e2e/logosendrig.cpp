@@ -226,13 +226,20 @@ bool Quiesce(SendProgram &p, UnitSimProcess &sim, int ms)
 {
     if (!WaitFor([&] { return p.port.bytesToWrite() == 0; }, ms))
         return false;
-    qsizetype last = -1;
+    // Quiet means nothing new for a while: on a loaded machine the simulator
+    // may take its time to read what is already on the line.
+    constexpr int kQuietMs = 300;
+    qsizetype last = sim.received().size();
+    QElapsedTimer quiet;
+    quiet.start();
     return WaitFor(
         [&] {
             const qsizetype now = sim.received().size();
-            const bool still = now == last;
-            last = now;
-            return still;
+            if (now != last) {
+                last = now;
+                quiet.restart();
+            }
+            return quiet.elapsed() >= kQuietMs;
         },
         ms);
 }

@@ -4,7 +4,10 @@
 #include "errorpanel.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
+#include <QEvent>
+#include <QFontMetricsF>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -17,7 +20,53 @@
 #include <QRadioButton>
 #include <QScrollBar>
 
+#include <cmath>
+
 namespace {
+
+// The measured scale, kept for the life of the process (the font the
+// windows are built with does not change under them). 0: not measured yet.
+double &fontScaleSlot()
+{
+    static double scale = 0;
+    return scale;
+}
+
+// Keeps the window as wide as the menu bar needs whenever a title is shown
+// or hidden (the layouts and the Diagnostic Tools item do both).
+class MenuBarWatcher : public QObject
+{
+public:
+    MenuBarWatcher(MainWidgets &w, QObject *parent) : QObject(parent), w_(w) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::ActionChanged:
+        case QEvent::ActionAdded:
+        case QEvent::ActionRemoved:
+            if (!pending_) {
+                pending_ = true;
+                QMetaObject::invokeMethod(
+                    this,
+                    [this] {
+                        pending_ = false;
+                        SetWindowHeightTwips(w_, WindowHeightTwips(w_));
+                    },
+                    Qt::QueuedConnection);
+            }
+            break;
+        default:
+            break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    MainWidgets &w_;
+    bool pending_ = false;
+};
 
 template <typename T>
 T *named(T *obj, const QString &name)
@@ -35,7 +84,15 @@ QLabel *label(QWidget *parent, const QString &name, const QString &text, int x, 
 {
     auto *l = named(new QLabel(text, parent), name);
     l->setTextFormat(Qt::PlainText);
-    l->setGeometry(x, y, wdt, h);
+    l->setGeometry(dpx(x), dpx(y), dpx(wdt), dpx(h));
+    return l;
+}
+
+// The same with its place in twips.
+QLabel *labelTw(QWidget *parent, const QString &name, const QString &text, int x, int y, int wdt, int h)
+{
+    QLabel *l = label(parent, name, text, 0, 0, 0, 0);
+    l->setGeometry(twips(x), twips(y), twips(wdt), twips(h));
     return l;
 }
 
@@ -46,7 +103,7 @@ QScrollBar *bar(QWidget *parent, const QString &name, int min, int max, int page
     b->setPageStep(page);
     b->setSingleStep(1);
     b->setValue(value);
-    b->setGeometry(x, y, wdt, 16);
+    b->setGeometry(dpx(x), dpx(y), dpx(wdt), dpx(16));
     return b;
 }
 
@@ -167,17 +224,20 @@ void buildMenus(QMainWindow *window, MainWidgets &w)
 void buildControlPanel(MainWidgets &w)
 {
     QWidget *p = w.CONTROL_PANEL;
-    const int W = twips(2085);
+    const int W = 2085 / 15; // the panel's width in design pixels
     w.lblCurrentTime = label(p, "lblCurrentTime", "00:00:00", 8, 16, W - 16, 16);
     w.lblCurrentTime->setAlignment(Qt::AlignCenter);
 
     label(p, "lblRelativePosition", "Relative Position", 8, 34, W - 16, 14);
-    label(p, "lblH", "H         %", 8, 50, 80, 20);
+    // "H [box] %" and "V [box] %": the letter and the sign either side of each box.
+    label(p, "lblH", "H", 8, 50, 12, 20);
     w.txtHPOS = named(new QLineEdit(p), "txtHPOS");
-    w.txtHPOS->setGeometry(24, 50, 40, 20);
-    label(p, "lblV", "V         %", 72, 50, 60, 20);
+    w.txtHPOS->setGeometry(dpx(20), dpx(50), dpx(26), dpx(20));
+    label(p, "lblHPercent", "%", 48, 50, 10, 20);
+    label(p, "lblV", "V", 70, 50, 12, 20);
     w.txtVPOS = named(new QLineEdit(p), "txtVPOS");
-    w.txtVPOS->setGeometry(86, 50, 40, 20);
+    w.txtVPOS->setGeometry(dpx(82), dpx(50), dpx(26), dpx(20));
+    label(p, "lblVPercent", "%", 110, 50, 10, 20);
 
     label(p, "lblFadeTitle", "Fade Speed", 8, 76, 80, 14);
     w.lblFade = label(p, "lblFade", "000", W - 44, 76, 36, 14);
@@ -206,23 +266,23 @@ void buildControlPanel(MainWidgets &w)
     w.lblCycTime = label(p, "lblCycTime", "0:00:00", W - 60, 205, 52, 14);
     w.hscrTimeInt = bar(p, "hscrTimeInt", 1, 255, 4, 1, 8, 220, W - 16);
 
-    w.QNDL_mode = label(p, "QNDL_mode", "", 8, 172, W - 16, 34);
+    w.QNDL_mode = label(p, "QNDL_mode", "", 8, 172, W - 16, 33);
     w.QNDL_mode->setWordWrap(true);
-    w.lblImgSize = label(p, "lblImgSize", "", 8, 208, W - 16, 28);
+    w.lblImgSize = label(p, "lblImgSize", "", 8, 206, W - 16, 34);
     w.lblImgSize->setWordWrap(true);
 
     label(p, "lblComTitle", "Com", 8, 244, 28, 20);
     w.txtCom = named(new QLineEdit(QStringLiteral("99"), p), "txtCom");
-    w.txtCom->setGeometry(36, 244, 30, 20);
+    w.txtCom->setGeometry(dpx(36), dpx(244), dpx(30), dpx(20));
     colour::setBackColour(w.txtCom, colour::WindowBack);
     w.NTSC_PAL[0] = named(new QRadioButton(QStringLiteral("NTSC"), p), "NTSC_PAL_0");
-    w.NTSC_PAL[0]->setGeometry(72, 240, 60, 14);
+    w.NTSC_PAL[0]->setGeometry(dpx(72), dpx(240), dpx(60), dpx(14));
     w.NTSC_PAL[1] = named(new QRadioButton(QStringLiteral("PAL"), p), "NTSC_PAL_1");
-    w.NTSC_PAL[1]->setGeometry(72, 255, 60, 14);
+    w.NTSC_PAL[1]->setGeometry(dpx(72), dpx(255), dpx(60), dpx(13));
     w.NEGATE = named(new QCheckBox(QStringLiteral("Negative"), p), "NEGATE");
-    w.NEGATE->setGeometry(8, 272, 70, 18);
+    w.NEGATE->setGeometry(dpx(8), dpx(272), dpx(70), dpx(18));
     w.optTAKE = named(new QPushButton(QStringLiteral("TAKE"), p), "optTAKE");
-    w.optTAKE->setGeometry(80, 268, 52, 24);
+    w.optTAKE->setGeometry(dpx(80), dpx(269), dpx(52), dpx(23));
     colour::setBackColour(w.optTAKE, colour::ButtonFace);
     w.lblUpLoadStatus = label(p, "lblUpLoadStatus", "", 8, 294, W - 16, 14);
 }
@@ -248,7 +308,7 @@ void buildLogoFrame(MainWidgets &w)
     w.btn_download = named(new QPushButton(QStringLiteral("CANCEL Download"), f), "btn_download");
     w.btn_download->setGeometry(twips(4200), twips(3180), twips(1500), twips(400));
     w.btn_download->hide();
-    w.lblDemo = label(f, "lblDemo", "", twips(120), twips(240), twips(3000), twips(300));
+    w.lblDemo = labelTw(f, "lblDemo", "", 120, 240, 3000, 300);
 }
 
 void buildLogoSelect(MainWidgets &w)
@@ -257,18 +317,18 @@ void buildLogoSelect(MainWidgets &w)
     for (int i = 0; i < 16; ++i) {
         const int c = (i > 0 ? (i - 1) % 4 : 0);
         w.optLOGO[i] = named(new QRadioButton(QString::number(i), f), indexed("optLOGO", i));
-        w.optLOGO[i]->setGeometry(twips(c * 1470 + 180), twips(405), 36, 16);
+        w.optLOGO[i]->setGeometry(twips(c * 1470 + 180), twips(405), dpx(36), dpx(16));
         w.Shape1[i] = named(new QFrame(f), indexed("Shape1", i));
         w.Shape1[i]->setFrameShape(QFrame::Box);
-        w.Shape1[i]->setGeometry(twips(c * 1470 + 540), twips(270), 10, 10);
-        w.lblLogoName[i] = label(f, indexed("lblLogoName", i), "", twips(c * 1470 + 90), twips(645), twips(1400), 14);
+        w.Shape1[i]->setGeometry(twips(c * 1470 + 540), twips(270), dpx(10), dpx(10));
+        w.lblLogoName[i] = labelTw(f, indexed("lblLogoName", i), "", c * 1470 + 90, 645, 1400, 210);
         if (i == 0 || i > 4) {
             w.optLOGO[i]->hide();
             w.Shape1[i]->hide();
             w.lblLogoName[i]->hide();
         }
     }
-    w.lblRunning = label(f, "lblRunning", "Running", twips(5000), twips(200), 60, 14);
+    w.lblRunning = labelTw(f, "lblRunning", "Running", 5000, 200, 900, 210);
     w.lblRunning->hide();
 }
 
@@ -298,20 +358,25 @@ void BuildMainWidgets(QMainWindow *window, MainWidgets &w)
     w.LOGO_SELECT->setGeometry(twips(90), twips(3780), twips(5790), twips(1005));
     buildLogoSelect(w);
 
-    w.lblCopyRight = label(c, "lblCopyRight", "", twips(180), twips(4770), twips(5715), 14);
-    w.lblFirmware = label(c, "lblFirmware", "", twips(5910), twips(4770), twips(2055), 14);
-    w.lblDiag = label(c, "lblDiag", "", twips(180), twips(4980), twips(7275), 14);
-    w.lblDiagSend = label(c, "lblDiagSend", "", twips(180), twips(5220), twips(7275), 14);
-    w.lblCount = label(c, "lblCount", "00000", twips(7530), twips(4980), 40, 14);
-    w.lblSCount = label(c, "lblSCount", "00000", twips(7530), twips(5220), 40, 14);
+    // The firmware line takes 600 twips of the banner's width: the unit's
+    // firmware text is longer than its design place, the banner shorter.
+    w.lblCopyRight = labelTw(c, "lblCopyRight", "", 180, 4770, 5115, 210);
+    w.lblFirmware = labelTw(c, "lblFirmware", "", 5310, 4770, 2655, 210);
+    w.lblDiag = labelTw(c, "lblDiag", "", 180, 4980, 7275, 210);
+    w.lblDiagSend = labelTw(c, "lblDiagSend", "", 180, 5220, 7275, 210);
+    w.lblCount = labelTw(c, "lblCount", "00000", 7530, 4980, 600, 210);
+    w.lblSCount = labelTw(c, "lblSCount", "00000", 7530, 5220, 600, 210);
 
     w.Frame2 = named(new QGroupBox("Data Type", c), "Frame2");
-    w.Frame2->setGeometry(twips(90), twips(9000), 120, 60);
+    w.Frame2->setGeometry(twips(90), twips(9000), dpx(120), dpx(60));
     w.optDataType[0] = named(new QRadioButton("RGB", w.Frame2), "optDataType_0");
-    w.optDataType[0]->setGeometry(8, 18, 100, 16);
+    w.optDataType[0]->setGeometry(dpx(8), dpx(18), dpx(100), dpx(16));
     w.optDataType[1] = named(new QRadioButton("YCbCr", w.Frame2), "optDataType_1");
-    w.optDataType[1]->setGeometry(8, 36, 100, 16);
-    w.lblImageSettings = label(c, "lblImageSettings", "", twips(90), twips(9600), 200, 14);
+    w.optDataType[1]->setGeometry(dpx(8), dpx(36), dpx(100), dpx(16));
+    w.lblImageSettings = labelTw(c, "lblImageSettings", "", 90, 9600, 3000, 210);
+    // Both lie below the window's edge: never seen.
+    w.Frame2->hide();
+    w.lblImageSettings->hide();
 
     w.frameError = new ErrorPanel(c);
 
@@ -323,6 +388,7 @@ void BuildMainWidgets(QMainWindow *window, MainWidgets &w)
         l->setAutoFillBackground(true);
 
     SetWindowHeightTwips(w, 5750);
+    window->menuBar()->installEventFilter(new MenuBarWatcher(w, window));
 }
 
 void SetWindowHeightTwips(MainWidgets &w, int heightTwips)
@@ -331,11 +397,40 @@ void SetWindowHeightTwips(MainWidgets &w, int heightTwips)
     // The design height counts the caption, menu bar and borders (about 800
     // twips); the client area gets the rest.
     const int clientHeight = twips(heightTwips - 800);
-    const int menuHeight = w.window->menuBar()->sizeHint().height();
-    w.window->setFixedSize(twips(8115) + 4, clientHeight + menuHeight);
+    QMenuBar *mb = w.window->menuBar();
+    const int width = qMax(twips(8115) + 4, mb->sizeHint().width());
+    mb->resize(width, mb->heightForWidth(width) > 0 ? mb->heightForWidth(width) : mb->sizeHint().height());
+    const int menuHeight = mb->sizeHint().height();
+    w.window->setFixedSize(width, clientHeight + menuHeight);
 }
 
 int WindowHeightTwips(const MainWidgets &w)
 {
     return w.window->property("heightTwips").toInt();
+}
+
+double MeasureFontScale(const QFont &font)
+{
+    const QFontMetricsF fm(font);
+    const double letters =
+        fm.horizontalAdvance(QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ")) / 52.0;
+    return qMax(1.0, qMax(fm.height() / 13.0, letters / 5.75));
+}
+
+double FontScale()
+{
+    double &scale = fontScaleSlot();
+    if (scale <= 0)
+        scale = MeasureFontScale(QApplication::font());
+    return scale;
+}
+
+void SetFontScale(double scale)
+{
+    fontScaleSlot() = scale;
+}
+
+int twips(int t)
+{
+    return int(std::lround(t * FontScale() / 15.0));
 }

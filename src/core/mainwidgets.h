@@ -21,8 +21,20 @@ class QScrollBar;
 class QWidget;
 class ErrorPanel;
 
-// Twips are the window's design unit: 15 twips to a pixel.
-constexpr int twips(int t) { return t / 15; }
+class QFont;
+
+// Twips are the windows' design unit: 15 twips to a pixel of the design font
+// (8-point MS Sans Serif at 96 dpi: 13 pixels high, letters 5.75 pixels wide
+// on average). Everything placed in twips grows with the font in use, so the
+// whole window keeps its proportions and every text the room it was given.
+int twips(int t);
+// Design pixels (the size of a thing drawn at the design font) to pixels.
+inline int dpx(int p) { return twips(p * 15); }
+// How much larger the font in use is than the design font (at least 1).
+double FontScale();
+double MeasureFontScale(const QFont &font);
+// Tests that check exact pixel sizes pin the scale.
+void SetFontScale(double scale);
 
 struct MainWidgets {
     QMainWindow *window = nullptr;
@@ -132,6 +144,8 @@ struct MainWidgets {
 // Creates every widget and menu of the main window inside `window`.
 void BuildMainWidgets(QMainWindow *window, MainWidgets &w);
 
-// The window height in twips (5750 normally, 6250 with the reply strip).
+// The window height in twips (5750 normally, 6250 with the reply strip). The
+// width is the design width, or the menu bar's when its titles need more, so
+// every title shows on one row.
 void SetWindowHeightTwips(MainWidgets &w, int heightTwips);
 int WindowHeightTwips(const MainWidgets &w);

@@ -50,10 +50,10 @@ QString bareName(const QString &path)
     return path.mid(cut + 1);
 }
 
-// Twips to whole screen pixels.
+// Twips to whole screen pixels, at the window's scale.
 int twipsToPixels(double twips)
 {
-    return qMax(1, int(std::nearbyint(twips / 15.0)));
+    return qMax(1, int(std::nearbyint(twips * FontScale() / 15.0)));
 }
 
 const QString OpenFilter = QStringLiteral("BMP Files (*.bmp);;All Files (*)");

@@ -170,7 +170,10 @@ void frmTavrix4::Form_Load()
     // 20-23
     ShowLogoPreview();
     w.lblDiag->setText(QStringLiteral("No Reply"));
+    // The "Logo Selection" frame is collapsed: nothing of it is meant to be
+    // seen (slots are chosen from the Logo menu), its cut caption included.
     w.LOGO_SELECT->resize(w.LOGO_SELECT->width(), twips(65));
+    w.LOGO_SELECT->hide();
     w.MnuSyncSlider->setVisible(false);
 }
 

@@ -1,6 +1,7 @@
 // The logo store as the operator and the start-up drive it: files loaded into
 // slots, refused, vanished; the recent-file list; the open dialog; the slot
 // loop of the start-up restore.
+#include "core/mainwidgets.h"
 #include "storerig.h"
 
 #include "logo/previewimage.h"
@@ -86,6 +87,8 @@ class TestLogoStore : public QObject
 {
     Q_OBJECT
 private slots:
+    // The sizes below are at the design font.
+    void initTestCase() { SetFontScale(1.0); }
     void sdFileFillsSlotPreviewsAndRecentList();
     void mainPreviewColours_data();
     void mainPreviewColours();

@@ -155,7 +155,8 @@ void TestStartup::firstStart()
     QCOMPARE(win->w.txtCom->text(), QString("99"));
     QCOMPARE(win->w.lblOnTime->text(), QString("0:25:00"));
     QCOMPARE(win->w.lblCycTime->text(), QString("0:50:00"));
-    QCOMPARE(win->w.LOGO_SELECT->height(), 65 / 15);
+    QCOMPARE(win->w.LOGO_SELECT->height(), twips(65));
+    QVERIFY(win->w.LOGO_SELECT->isHidden());
     QVERIFY(win->w.frameError->isHidden());
 }
 

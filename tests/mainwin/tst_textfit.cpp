@@ -1,0 +1,129 @@
+// Every text of the main window is shown whole, in both layouts, at the
+// scale factors 1 and 1.5: each caption, label, button, option and box has
+// room for its text and lies inside its frame, no two overlap, and the menu
+// bar shows every title on one row. The window is filled with the longest
+// texts the unit and the logo store put into it.
+//
+// Each scale factor runs in a process of its own (Qt reads QT_SCALE_FACTOR
+// once, when the application starts).
+#include "textfit.h"
+
+#include "core/clock.h"
+#include "core/dialogs.h"
+#include "core/settingsstore.h"
+#include "core/sharedstate.h"
+#include "link/fakeport.h"
+#include "link/replyinterpreter.h"
+#include "mainwin/frmtavrix4.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProcess>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QUuid>
+#include <QtTest>
+
+class TestTextFit : public QObject
+{
+    Q_OBJECT
+private slots:
+    void mainWindow_data();
+    void mainWindow();
+};
+
+void TestTextFit::mainWindow_data()
+{
+    QTest::addColumn<QString>("model");
+    QTest::newRow("HD") << " 5";
+    QTest::newRow("SD, 4 stores") << " 4";
+    QTest::newRow("SD, 15 stores") << " 15";
+    QTest::newRow("SD, 31 stores") << " 31";
+}
+
+void TestTextFit::mainWindow()
+{
+    QFETCH(QString, model);
+    QTemporaryDir dir;
+    SettingsStore settings(dir.path());
+    settings.save("TQ_Model", model);
+    settings.save("DiagTools", "True");
+    SharedState state;
+    FixedClock clock(QDateTime(QDate(2026, 1, 1), QTime(23, 59, 59)));
+    ScriptedDialogs dialogs;
+    FakePort port;
+    frmTavrix4 win(frmTavrix4::Env{state, settings, clock, &dialogs, &port, {"tavrix"},
+                                   "tavrix-fit-" + QUuid::createUuid().toString(QUuid::Id128)});
+    win.Form_Load();
+    MainWidgets &w = win.w;
+
+    // The longest texts the window is given while it runs.
+    const bool hd = model == " 5";
+    win.replies().ProcessData("(C) Velmo Systems 2006 HD keyer\r");
+    if (hd) {
+        win.replies().ProcessData("KZ001M V2.14 2006-05-12\r");
+        win.replies().ProcessData("Logo1,50,90,40,128,64,1,18,\r");
+        w.lblImgSize->setText("Image:\r\n1920 Wide X 1080 High\r\n2073600 Pixels");
+    } else {
+        w.lblOnTime->setText("1:03:45");
+        w.lblCycTime->setText("2:07:30");
+    }
+    w.lblFade->setText("5.00");
+    w.lblRatio->setText("100");
+    w.txtHPOS->setText("100");
+    w.txtVPOS->setText("100");
+    w.txtCom->setText("16");
+    w.lblCount->setText("99999");
+    w.lblSCount->setText("99999");
+    w.lblUpLoadStatus->setText("Sending Image");
+    // A send in progress shows its bar and CANCEL button; the reply strip is open.
+    w.ProgressBar1->show();
+    w.btn_download->show();
+    SetWindowHeightTwips(w, 6250);
+    w.lblDiag->setText("(C) Velmo Systems 2006 HD keyer");
+    w.lblDiagSend->setText("ARC    KZS    ");
+    w.mnuDiag->menuAction()->setVisible(true); // as Diagnostic Tools shows it
+    win.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&win));
+    QTest::qWait(50); // the menu bar's width follows its titles
+
+    QCOMPARE(w.mnu_QNDL_Setup->menuAction()->isVisible(), hd);
+    QStringList problems = TextFitProblems(&win);
+    problems += MenuBarProblems(win.menuBar());
+    if (!problems.isEmpty())
+        qWarning("%s", qPrintable(problems.join('\n')));
+    QVERIFY2(problems.isEmpty(), qPrintable(QString("%1 problems at scale %2 (font scale %3)")
+                                                 .arg(problems.size())
+                                                 .arg(qEnvironmentVariable("QT_SCALE_FACTOR", "1"))
+                                                 .arg(FontScale())));
+}
+
+int main(int argc, char *argv[])
+{
+    if (!qEnvironmentVariableIsSet("TAVRIX_FIT_SCALE")) {
+        QCoreApplication app(argc, argv);
+        int failed = 0;
+        for (const char *scale : {"1", "1.5"}) {
+            QProcess child;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert("TAVRIX_FIT_SCALE", scale);
+            env.insert("QT_SCALE_FACTOR", scale);
+            child.setProcessEnvironment(env);
+            child.setProcessChannelMode(QProcess::ForwardedChannels);
+            child.start(QCoreApplication::applicationFilePath(), app.arguments().mid(1));
+            if (!child.waitForFinished(300000) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
+                ++failed;
+        }
+        return failed;
+    }
+    QApplication app(argc, argv);
+    TestTextFit test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_textfit.moc"

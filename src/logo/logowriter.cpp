@@ -100,14 +100,17 @@ bool WriteWholeFile(const QString &path, const QByteArray &bytes, QString *error
     QSaveFile f(path);
     auto fail = [&](const QString &what) {
         if (error)
-            *error = what + QStringLiteral(" ") + path + QStringLiteral(": ") + f.errorString();
+            *error = what + QStringLiteral(" ") + path + QStringLiteral(": ")
+                + (f.error() != QFileDevice::NoError ? f.errorString() : QStringLiteral("the disk may be full"));
         f.cancelWriting();
         return false;
     };
-    if (!f.open(QIODevice::WriteOnly))
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return fail(QStringLiteral("Could not create"));
-    if (f.write(bytes) != bytes.size())
-        return fail(QStringLiteral("Could not write"));
+    // A short write (a full disk, a size limit) is not always reported as an
+    // error: the file's own size on disk is the test.
+    if (f.write(bytes) != bytes.size() || !f.flush() || f.size() != bytes.size())
+        return fail(QStringLiteral("Could not write the whole of"));
     if (!f.commit())
         return fail(QStringLiteral("Could not complete"));
     return true;

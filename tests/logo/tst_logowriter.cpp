@@ -10,6 +10,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#ifdef Q_OS_UNIX
+#include <csignal>
+#include <sys/resource.h>
+#endif
+
 using namespace logo;
 
 namespace {
@@ -41,6 +46,7 @@ private slots:
     void colourRefusesImpossibleSizes();
     void wholeFileReplacesALongerFile();
     void failedWriteLeavesTheOldFile();
+    void fullDiskLeavesTheOldFile();
 };
 
 void TestLogoWriter::monoHeaderIsTheFixedLayout()
@@ -212,6 +218,36 @@ void TestLogoWriter::failedWriteLeavesTheOldFile()
         QSKIP("this user can write into a read-only folder (root)");
     QVERIFY(error.contains(path));
     QCOMPARE(readAll(path), QByteArray("old picture"));
+}
+
+void TestLogoWriter::fullDiskLeavesTheOldFile()
+{
+#ifdef Q_OS_UNIX
+    // A file size limit below the new file's size stands in for a full disk
+    // (root is not exempt): the write fails part way, the old file stays.
+    QTemporaryDir dir;
+    const QString path = dir.filePath("logo.bmp");
+    const QByteArray old = MonoLogoBitmap(QByteArray(2048, '\x0F'), false);
+    QString error;
+    QVERIFY(WriteWholeFile(path, old, &error));
+
+    rlimit saved{};
+    QVERIFY(getrlimit(RLIMIT_FSIZE, &saved) == 0);
+    auto *previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 1000;
+    QVERIFY(setrlimit(RLIMIT_FSIZE, &small) == 0);
+    const bool written = WriteWholeFile(path, ColourLogoBitmap(64, 64, {}), &error);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+
+    QVERIFY(!written);
+    QVERIFY(error.contains(path));
+    QCOMPARE(readAll(path), old);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"logo.bmp"});
+#else
+    QSKIP("no file size limit here");
+#endif
 }
 
 QTEST_MAIN(TestLogoWriter)

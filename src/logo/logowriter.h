@@ -1,6 +1,6 @@
 #pragma once
 // The bitmap files a logo got back from the unit is saved as, built in memory
-// and written in one piece: the 256x64 1-bit picture of an SD unit and the
+// and written whole: the 256x64 1-bit picture of an SD unit and the
 // 24-bit picture of the HD unit. Nothing here touches a window.
 #include <QByteArray>
 #include <QList>

@@ -23,6 +23,8 @@
 #include "logo/keycolourmenus.h"
 #include "logo/logostore.h"
 #include "logo/logotransfer.h"
+#include "logo/logoupload.h"
+#include "logo/romexport.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -87,6 +89,13 @@ frmTavrix4::frmTavrix4(Env env, QWidget *parent)
     logoTransfer_->connectControls();
     keyColours_ = std::make_unique<KeyColourMenus>(*link_);
     keyColours_->connectControls();
+    logoUpload_ = std::make_unique<LogoUpload>(*link_);
+    logoUpload_->connectControls();
+    link_->Save_Picture = [this](const QByteArray &block) { logoUpload_->Save_Picture(block); };
+    link_->QNDL_Upload_do = [this](const QByteArray &chunk) { logoUpload_->QNDL_Upload_do(chunk); };
+    replies_->Upload_YUV_2_RGB = [this] { logoUpload_->Upload_YUV_2_RGB(); };
+    romExport_ = std::make_unique<RomInitExport>(*link_, *logoTransfer_);
+    romExport_->connectControls();
     SettingsRestore::Hooks restoreHooks;
     // The video-standard option and the time bars run their own handlers
     // when the restore sets them.

@@ -28,6 +28,8 @@ class ReplyInterpreter;
 class LogoStore;
 class LogoTransfer;
 class KeyColourMenus;
+class LogoUpload;
+class RomInitExport;
 
 class frmTavrix4 : public QMainWindow
 {
@@ -74,6 +76,8 @@ public:
     ReplyInterpreter &replies() { return *replies_; }
     LogoStore &logoStore() { return *logoStore_; }
     LogoTransfer &logoTransfer() { return *logoTransfer_; }
+    LogoUpload &logoUpload() { return *logoUpload_; }
+    RomInitExport &romExport() { return *romExport_; }
     IPort &port() { return *port_; }
     // The public sending member of the window.
     void SendCom(const QByteArray &text);
@@ -118,5 +122,7 @@ private:
     std::unique_ptr<LogoStore> logoStore_;
     std::unique_ptr<LogoTransfer> logoTransfer_;
     std::unique_ptr<KeyColourMenus> keyColours_;
+    std::unique_ptr<LogoUpload> logoUpload_;
+    std::unique_ptr<RomInitExport> romExport_;
     bool unloaded_ = false;
 };

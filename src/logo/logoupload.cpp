@@ -1,0 +1,357 @@
+#include "logoupload.h"
+
+#include "logo/logowriter.h"
+#include "logo/savename.h"
+#include "logo/uploaddata.h"
+
+#include "core/dialogs.h"
+#include "core/failure.h"
+#include "core/mainwidgets.h"
+#include "core/numtext.h"
+#include "core/sharedstate.h"
+#include "link/commandbuilder.h"
+#include "link/iport.h"
+#include "link/linkcontext.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMetaObject>
+#include <QProgressBar>
+
+#include <exception>
+
+const QString LogoUpload::kFilter = QStringLiteral("BMP Files (*.bmp);;All Files (*)");
+
+namespace {
+const QString kSaveCaption = QStringLiteral("Save Logo As");
+}
+
+struct LogoUpload::MonoJob {
+    int slot = 1;
+    QByteArray logoData;
+};
+
+struct LogoUpload::ColourJob {
+    int slot = 1;
+    QByteArray stored;     // the picture bytes as received
+    qsizetype received = 0; // of which picture bytes (the end byte not counted)
+    logo::KeyColour key;
+};
+
+LogoUpload::LogoUpload(LinkContext &ctx) : ctx_(ctx), st_(ctx.state), w_(ctx.w) {}
+
+LogoUpload::~LogoUpload() = default;
+
+void LogoUpload::connectControls()
+{
+    if (w_.mnuUpLoadLogo)
+        QObject::connect(w_.mnuUpLoadLogo, &QAction::triggered, &queue_, [this] { mnuUpLoadLogo_Click(); });
+}
+
+void LogoUpload::status(const QString &text, bool repaint)
+{
+    if (!w_.lblUpLoadStatus)
+        return;
+    w_.lblUpLoadStatus->setText(text);
+    if (repaint)
+        w_.lblUpLoadStatus->repaint();
+}
+
+void LogoUpload::showError(const QString &msg, const QString &title)
+{
+    ctx_.ShowError(msg, 0, title);
+}
+
+// --- A. the request ---
+
+bool LogoUpload::requestSendable()
+{
+    // The command builder sends nothing while commands are held, traffic is
+    // suspended or it is busy; an upload mode armed for a request that never
+    // went out would stop the polls for nothing.
+    if (st_.HoldCommands || st_.SuspendTraffic || st_.CmdBusy) {
+        showError(QStringLiteral("The logo upload request was not sent: the line is busy (a transfer runs or the "
+                                 "terminal is paused). Try again when it is free."),
+                  QStringLiteral("Task incomplete"));
+        return false;
+    }
+    return true;
+}
+
+void LogoUpload::mnuUpLoadLogo_Click()
+{
+    if (RefusedDuringTransfer(ctx_, QStringLiteral("Get Logo")))
+        return;
+    try {
+        status(QString());
+        if (st_.UnitModel <= 1) {
+            showError(QStringLiteral("The VO-1 does not support this operation."), QStringLiteral("VO-1: No Can Do"));
+            return;
+        }
+        if (st_.SDUploadMode || st_.HDUploadMode) {
+            showError(QStringLiteral("Get Logo refused: a logo upload from the unit is still running. Try again when "
+                                     "it has ended."),
+                      QStringLiteral("Note!"));
+            return;
+        }
+        const QString text = QStringLiteral("Recovered logos are subject to conversion losses.\n")
+            + (st_.HDUnit ? QStringLiteral("QNDL") : QStringLiteral("VI4"))
+            + QStringLiteral(" logo will be OFF during upload.");
+        const auto answer = ctx_.dialogs.message(QStringLiteral("Logo Upload"), text,
+                                                 QMessageBox::Ok | QMessageBox::Cancel);
+        if (answer != QMessageBox::Ok)
+            return;
+        // The box let the window run: look again.
+        if (RefusedDuringTransfer(ctx_, QStringLiteral("Get Logo")) || !requestSendable())
+            return;
+
+        const bool hd = st_.HDUnit;
+        if (hd) {
+            st_.UploadRxCount = 0;
+            status(QStringLiteral("Waiting for Reply"), true);
+            st_.HDUploadMode = true;
+            upload_.clear();
+            uploadVoid_ = false;
+            overflowShown_ = false;
+        } else {
+            st_.ReplyQuietTicks = 500;
+            status(QStringLiteral("Waiting for Reply"), true);
+            st_.SDUploadMode = true;
+        }
+        if (ctx_.commands)
+            ctx_.commands->CmdTree(19);
+        if (!ctx_.port.isOpen()) {
+            // Nothing went out: nothing is coming back.
+            st_.HDUploadMode = false;
+            st_.SDUploadMode = false;
+            st_.UploadRxCount = 0;
+            if (!hd)
+                st_.ReplyQuietTicks = 0;
+            status(QString());
+            showError(QStringLiteral("The logo upload request was not sent: no port to the unit is open. Choose the "
+                                     "unit's COM port and try again."),
+                      QStringLiteral("Communication Error!"));
+            return;
+        }
+        status(QStringLiteral("Waiting for Reply"), true);
+    } catch (...) {
+        showError(QStringLiteral("0 ") + DescribeCurrentException(), QStringLiteral("mnuUpLoadLogo"));
+    }
+}
+
+// --- B. the SD block ---
+
+void LogoUpload::Save_Picture(const QByteArray &reply)
+{
+    QString mark = QStringLiteral("01");
+    try {
+        st_.SDUploadMode = false;
+        st_.HDUploadMode = false;
+        if (st_.UnitModel <= 1)
+            st_.CurrentLogo = 1;
+        else
+            st_.CurrentLogo = qBound(1, st_.CurrentLogo, StoreCount(st_.UnitModel));
+        mark = QStringLiteral("02");
+        if (reply.size() < 2051)
+            return;
+        if (w_.ProgressBar1) {
+            w_.ProgressBar1->setValue(0);
+            w_.ProgressBar1->show();
+        }
+        QByteArray picture;
+        if (!logo::SdBlockToLogoData(reply, &picture))
+            return;
+        status(QStringLiteral("Merging Image"), true);
+        if (w_.ProgressBar1)
+            w_.ProgressBar1->setValue(66);
+        status(QStringLiteral("Inverting Image"), true);
+        const int slot = st_.CurrentLogo;
+        st_.LogoData[size_t(slot)] = picture;
+        if (w_.ProgressBar1)
+            w_.ProgressBar1->setValue(100);
+
+        mark = QStringLiteral("07");
+        auto job = std::make_shared<MonoJob>();
+        job->slot = slot;
+        job->logoData = picture;
+        QMetaObject::invokeMethod(&queue_, [this, job] { saveMono(job); }, Qt::QueuedConnection);
+    } catch (...) {
+        showError(DescribeCurrentException() + QLatin1Char(' ') + mark, QStringLiteral("Save_Picture"));
+        status(QString());
+    }
+}
+
+void LogoUpload::saveMono(const std::shared_ptr<MonoJob> &job)
+{
+    try {
+        const std::weak_ptr<int> alive = alive_;
+        const QString start = st_.BmpPath[size_t(job->slot)];
+        const QString name = logo::AskSaveName(ctx_.dialogs, kSaveCaption, start, kFilter);
+        if (alive.expired())
+            return; // the window went away while the dialog was open
+        status(QStringLiteral("Saving Image"), true);
+        SaveAsMonoBmp = true;
+        monoData_ = job->logoData;
+        WriteLogoFile(name);
+    } catch (...) {
+        showError(DescribeCurrentException() + QStringLiteral(" 07"), QStringLiteral("Save_Picture"));
+        status(QString());
+    }
+}
+
+// --- C. the HD stream ---
+
+void LogoUpload::QNDL_Upload_do(const QByteArray &chunk)
+{
+    try {
+        // The first chunk of a transfer holds every byte counted so far.
+        const bool first = chunk.size() >= st_.UploadRxCount;
+        qsizetype start = 0;
+        if (first) {
+            upload_.clear();
+            uploadVoid_ = false;
+            overflowShown_ = false;
+            start = logo::HdPictureStart(chunk);
+            if (start < 0) {
+                uploadVoid_ = true;
+                showError(QStringLiteral("The logo upload from the unit did not begin with its KZLOGO word; "
+                                         "it is ignored and nothing will be saved. Try Get Logo again."),
+                          QStringLiteral("QNDL_Upload_do "));
+                return;
+            }
+            upload_.reserve(logo::kUploadCapacity);
+        }
+        if (uploadVoid_)
+            return;
+        if (chunk.size() > start) {
+            const qsizetype room = logo::kUploadCapacity - upload_.size();
+            const qsizetype n = chunk.size() - start;
+            upload_.append(chunk.constData() + start, qMin(n, room));
+            if (n > room && !overflowShown_) {
+                overflowShown_ = true;
+                showError(QStringLiteral("The logo upload from the unit is longer than the %1 bytes a logo can "
+                                         "hold; the bytes beyond were dropped.")
+                              .arg(logo::kUploadCapacity),
+                          QStringLiteral("QNDL_Upload_do "));
+            }
+        }
+        if (w_.ProgressBar1)
+            w_.ProgressBar1->setValue(logo::HdUploadProgress(upload_.size()));
+    } catch (...) {
+        showError(DescribeCurrentException(), QStringLiteral("QNDL_Upload_do "));
+    }
+}
+
+// --- D. the conversion ---
+
+void LogoUpload::Upload_YUV_2_RGB()
+{
+    try {
+        if (uploadVoid_ || upload_.size() < 4) {
+            if (!uploadVoid_)
+                showError(QStringLiteral("The logo upload from the unit was too short to hold a picture; nothing "
+                                         "was saved. Try Get Logo again."),
+                          QStringLiteral("Upload_YUV_2_RGB "));
+            upload_.clear();
+            uploadVoid_ = false;
+            return;
+        }
+        status(QStringLiteral("Converting"));
+        auto job = std::make_shared<ColourJob>();
+        job->slot = qBound(0, st_.CurrentLogo, int(st_.BmpPath.size()) - 1);
+        job->received = upload_.size();
+        if (job->received > 0 && uint8_t(upload_.back()) == 255)
+            --job->received; // the end byte
+        job->stored.swap(upload_);
+        upload_.clear();
+        job->key = {int32_t(st_.ColorKeyR), int32_t(st_.ColorKeyG), int32_t(st_.ColorKeyB)};
+        QMetaObject::invokeMethod(&queue_, [this, job] { saveColour(job); }, Qt::QueuedConnection);
+    } catch (...) {
+        showError(DescribeCurrentException(), QStringLiteral("Upload_YUV_2_RGB "));
+    }
+}
+
+void LogoUpload::saveColour(const std::shared_ptr<ColourJob> &job)
+{
+    try {
+        const std::weak_ptr<int> alive = alive_;
+        const logo::UploadSize size = logo::UploadSizeOf(job->stored);
+        const QString start = st_.BmpPath[size_t(job->slot)];
+        const QString name = logo::AskSaveName(ctx_.dialogs, kSaveCaption, start, kFilter);
+        if (alive.expired() || name.isEmpty())
+            return;
+        status(QStringLiteral("Saving Image"), true);
+        SaveAsMonoBmp = false;
+        SaveAsColorBmp = true;
+        rgb_ = logo::ConvertUpload(job->stored, job->received, size, job->key);
+        rgbWidth_ = size.width;
+        rgbHeight_ = size.height;
+        status(QStringLiteral("Conversion complete"));
+        WriteLogoFile(name);
+        status(QStringLiteral(" "));
+    } catch (...) {
+        showError(DescribeCurrentException(), QStringLiteral("Upload_YUV_2_RGB "));
+    }
+}
+
+// --- the writer ---
+
+void LogoUpload::WriteLogoFile(const QString &fileName)
+{
+    const QString title = QStringLiteral("mnuSaveLogoDisk");
+    auto end = [this] {
+        if (w_.ProgressBar1)
+            w_.ProgressBar1->hide();
+        status(QString(), true);
+    };
+    status(QString());
+    if (fileName.isEmpty()) {
+        CommonDialogNote = QStringLiteral("no file selected");
+        status(QString(), true);
+        return;
+    }
+    try {
+        if (w_.ProgressBar1) {
+            w_.ProgressBar1->setValue(5);
+            w_.ProgressBar1->show();
+        }
+        QByteArray bytes;
+        if (SaveAsMonoBmp) {
+            const bool negate = w_.NEGATE && w_.NEGATE->isChecked();
+            bytes = logo::MonoLogoBitmap(monoData_, negate);
+        } else if (SaveAsColorBmp) {
+            status(QStringLiteral("Saving"));
+            bytes = logo::ColourLogoBitmap(rgbWidth_, rgbHeight_, rgb_);
+            if (bytes.isEmpty()) {
+                showError(QStringLiteral("The unit reported a picture of %1 x %2 pixels, larger than any HD frame; "
+                                         "the upload is damaged and nothing was saved. Try Get Logo again.")
+                              .arg(rgbWidth_)
+                              .arg(rgbHeight_),
+                          title);
+                end();
+                return;
+            }
+        } else {
+            end();
+            return;
+        }
+        if (w_.ProgressBar1)
+            w_.ProgressBar1->setValue(100);
+        QString error;
+        if (!logo::WriteWholeFile(fileName, bytes, &error)) {
+            showError(error + QStringLiteral(". Nothing was changed on disk; choose another folder or name."), title);
+            if (w_.window)
+                w_.window->unsetCursor();
+            end();
+            return;
+        }
+        SaveAsMonoBmp = false;
+        SaveAsColorBmp = false;
+        end();
+    } catch (...) {
+        showError(DescribeCurrentException(), title);
+        end();
+    }
+}

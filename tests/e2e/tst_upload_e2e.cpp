@@ -1,0 +1,194 @@
+// The round trip against the unit simulator: a picture sent to the unit and
+// got back with "Get Logo From QNDL" is saved as a bitmap that ImageMagick
+// (identify, compare) and Qt both read, with the size and pixels expected:
+// the SD picture bit for bit, the HD picture within the conversion's losses.
+#include "logosendrig.h"
+
+#include "core/errorpanel.h"
+#include "logo/logoupload.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QtTest>
+
+using namespace e2e;
+
+namespace {
+
+struct Magick {
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+Magick run(const QString &program, const QStringList &args)
+{
+    QProcess p;
+    p.start(program, args);
+    Magick m;
+    if (!p.waitForFinished(30000))
+        return m;
+    m.exitCode = p.exitCode();
+    m.out = p.readAllStandardOutput().trimmed();
+    m.err = p.readAllStandardError().trimmed();
+    return m;
+}
+
+// Pixels that differ by more than `fuzz`, counted by ImageMagick's compare.
+long differingPixels(const QString &a, const QString &b, const QString &fuzz)
+{
+    const Magick m = run("compare", {"-metric", "AE", "-fuzz", fuzz, a, b, "null:"});
+    bool ok = false;
+    const long n = QString::fromLatin1(m.err).toLong(&ok);
+    return ok ? n : -1;
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestUploadE2E : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void sdRoundTrip();
+    void hdRoundTrip();
+
+private:
+    bool haveMagick_ = false;
+};
+
+void TestUploadE2E::initTestCase()
+{
+    qputenv("QT_LOGGING_RULES", "qt.qpa.*=false");
+    haveMagick_ = !QStandardPaths::findExecutable("identify").isEmpty()
+        && !QStandardPaths::findExecutable("compare").isEmpty();
+}
+
+void TestUploadE2E::sdRoundTrip()
+{
+    UnitSimProcess sim({.model = "4", .com = 9});
+    QVERIFY2(sim.start(), qPrintable(sim.errorString()));
+    SendProgram p(sim, " 4");
+    QVERIFY(WaitFor([&] { return p.state.LinkReady; }, 8000));
+    MainWidgets &w = p.window->w;
+
+    // White on index 0, black on 1: the saved file (bits complemented,
+    // palette black, white) shows the same picture.
+    TestPicture picture{256, 64, 1, {{255, 255, 255}, {0, 0, 0}}, {}};
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 256; ++x)
+            picture.values << uint32_t(((x / 3 + y * 5) ^ (x * y)) % 7 < 3 ? 1 : 0);
+    QVERIFY(p.load(1, picture));
+    const QByteArray sentSlot = p.state.LogoData[1];
+    QVERIFY(Quiesce(p, sim));
+    p.transfer->PicToTQ();
+    QVERIFY(WaitFor([&] { return sim.statusValue("transfer") == "none"; }, 10000));
+    QVERIFY(Quiesce(p, sim));
+
+    // Forget the slot's picture, then get it back.
+    p.state.LogoData[1] = QByteArray(2048, '\0');
+    const QString saved = p.config.filePath("back.bmp");
+    p.dialogs.files << saved;
+    w.mnuUpLoadLogo->trigger();
+    QVERIFY(p.state.SDUploadMode);
+    QVERIFY2(WaitFor([&] { return QFile::exists(saved); }, 15000), qPrintable(p.panel()));
+    QCOMPARE(p.state.LogoData[1], sentSlot);
+
+    // The file: the fixed 1-bit layout, each slot byte complemented.
+    const QByteArray file = fileBytes(saved);
+    QCOMPARE(file.size(), 2110);
+    QCOMPARE(file.left(2), QByteArray("BM"));
+    QByteArray complemented = sentSlot;
+    for (char &c : complemented)
+        c = char(~uchar(c));
+    QCOMPARE(file.mid(62), complemented);
+
+    QImage back(saved);
+    QCOMPARE(back.size(), QSize(256, 64));
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 256; ++x)
+            QCOMPARE(QColor(back.pixel(x, y)) == QColor(Qt::black), picture.values.at(y * 256 + x) == 1);
+
+    if (!haveMagick_)
+        QSKIP("ImageMagick is not installed");
+    const Magick id = run("identify", {"-format", "%w %h %z", saved});
+    QCOMPARE(id.out, QByteArray("256 64 1"));
+    QCOMPARE(differingPixels(p.config.filePath("slot1.bmp"), saved, "0"), 0L);
+}
+
+void TestUploadE2E::hdRoundTrip()
+{
+    UnitSimProcess sim({.model = "hd", .com = 10});
+    QVERIFY2(sim.start(), qPrintable(sim.errorString()));
+    SendProgram p(sim, " 5");
+    QVERIFY(WaitFor([&] { return p.state.LinkReady && p.window->w.mnuDownloadLogotoRam->isEnabled(); }, 8000));
+    MainWidgets &w = p.window->w;
+
+    // 40 x 12, 24 bits, each colour over a pair of pixels (the pair shares
+    // its chroma), and the key colour.
+    const uint32_t key = uint32_t(p.state.ColorKeyR << 16 | p.state.ColorKeyG << 8 | p.state.ColorKeyB);
+    TestPicture picture{40, 12, 24, {}, {}};
+    const QList<uint32_t> colours{0xFFFFFF, 0xFF0000, 0x00FF00, 0x0000FF, 0x808080, 0x204060,
+                                  0xC0A080, 0x336699, 0xFFFF00, 0x00FFFF, 0x202020, key};
+    for (int y = 0; y < 12; ++y)
+        for (int x = 0; x < 40; ++x)
+            picture.values << colours.at((x / 2 + y) % colours.size());
+    QVERIFY(p.load(2, picture));
+    QVERIFY(Quiesce(p, sim));
+    p.window->w.frameError->cmdErrOK_Click();
+    w.mnuDownloadLogotoRam->trigger();
+    QVERIFY2(WaitFor([&] { return p.panel().contains("has been downloaded and saved."); }, 15000),
+             qPrintable(p.panel()));
+    QVERIFY(Quiesce(p, sim));
+
+    const QString saved = p.config.filePath("hd back.bmp");
+    p.dialogs.files << saved;
+    w.mnuUpLoadLogo->trigger();
+    QVERIFY(p.state.HDUploadMode);
+    QVERIFY2(WaitFor([&] { return QFile::exists(saved); }, 15000), qPrintable(p.panel()));
+
+    QImage back(saved);
+    QCOMPARE(back.size(), QSize(40, 12));
+    QCOMPARE(back.depth(), 32); // Qt reads 24-bit files into 32-bit images
+    // The first two pixels carry the size bytes' colours; every other pixel
+    // is the sent colour within the conversion's losses, and the key colour
+    // comes back exactly.
+    int worst = 0;
+    for (int y = 0; y < 12; ++y) {
+        for (int x = 0; x < 40; ++x) {
+            if (y == 0 && x < 2)
+                continue;
+            const QColor got(back.pixel(x, y));
+            const uint32_t v = picture.values.at(y * 40 + x);
+            const QColor want(int(v >> 16), int((v >> 8) & 0xFF), int(v & 0xFF));
+            if (v == key) {
+                QCOMPARE(got, want);
+                continue;
+            }
+            worst = std::max({worst, std::abs(got.red() - want.red()), std::abs(got.green() - want.green()),
+                              std::abs(got.blue() - want.blue())});
+        }
+    }
+    qInfo("largest channel difference after the round trip: %d", worst);
+    QVERIFY(worst <= 16);
+
+    if (!haveMagick_)
+        QSKIP("ImageMagick is not installed");
+    const Magick id = run("identify", {"-format", "%w %h %z", saved});
+    QCOMPARE(id.out, QByteArray("40 12 8"));
+    // Only the two size pixels differ by more than 16 of 255.
+    QCOMPARE(differingPixels(p.config.filePath("slot2.bmp"), saved, "6.3%"), 2L);
+}
+
+QTEST_MAIN(TestUploadE2E)
+#include "tst_upload_e2e.moc"

@@ -28,6 +28,7 @@ class ReplyInterpreter;
 class LogoStore;
 class LogoTransfer;
 class KeyColourMenus;
+class HelpMenu;
 
 class frmTavrix4 : public QMainWindow
 {
@@ -78,6 +79,9 @@ public:
     // The public sending member of the window.
     void SendCom(const QByteArray &text);
     SlotSelector &slotSelector() { return *selector_; }
+    HelpMenu &helpMenu() { return *help_; }
+    // Hands a document to the desktop's opener (nonzero: it was taken).
+    long StartDoc(const QString &DocName);
 
     // The command builder; sends nothing until the link exists.
     void CmdTree(int selector, QByteArray &parameter);
@@ -118,5 +122,6 @@ private:
     std::unique_ptr<LogoStore> logoStore_;
     std::unique_ptr<LogoTransfer> logoTransfer_;
     std::unique_ptr<KeyColourMenus> keyColours_;
+    std::unique_ptr<HelpMenu> help_;
     bool unloaded_ = false;
 };

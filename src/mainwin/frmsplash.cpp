@@ -39,11 +39,11 @@ frmSplash::frmSplash(bool SplashAsAbout, UrlOpener openUrl, QWidget *parent)
 {
     setObjectName(QStringLiteral("frmSplash"));
     setWindowTitle(QStringLiteral("About ") + splash::ProductName());
-    setFixedSize(twips(9300), twips(5700));
+    setFixedSize(twips(9300), twips(5160));
 
     Frame1 = new QGroupBox(this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
-    Frame1->setGeometry(twips(150), twips(60), twips(9000), twips(5490));
+    Frame1->setGeometry(twips(150), twips(60), twips(9000), twips(4950));
 
     // Left: the picture with the lamp under it.
     imgLogo = new PictureBox(SplashPicture(QStringLiteral("splash.png")), Frame1);

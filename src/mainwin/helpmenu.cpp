@@ -100,6 +100,9 @@ frmSplash2 *HelpMenu::newSplash()
 {
     auto *s = new frmSplash2(SplashAsAbout, openUrl);
     s->setAttribute(Qt::WA_DeleteOnClose);
+    // Over the main window when that is on the screen, else mid-screen.
+    if (mainWindow_ && mainWindow_->isVisible())
+        s->move(mainWindow_->frameGeometry().center() - s->rect().center());
     splash_ = s;
     return s;
 }
@@ -128,15 +131,14 @@ void HelpMenu::tmrSplash_Timer()
         tmrSplash_->stop();
     splashShown_ = true;
 
-    // The main window stays switched off until the splash has closed; the
-    // timers and the serial line keep running meanwhile.
-    if (mainWindow_)
-        mainWindow_->setEnabled(false);
+    // Until the splash has closed no input reaches the main window (the
+    // splash is modal to the whole program); the timers and the serial line
+    // keep running, and this handler does not wait. The main window is not
+    // greyed out: a disabled Qt window would also refuse the clicks that
+    // the program and its tests make in code.
     SplashAsAbout = false;
     frmSplash2 *s = newSplash();
     s->setWindowModality(Qt::ApplicationModal);
-    if (mainWindow_)
-        connect(s, &QDialog::finished, mainWindow_.data(), [mw = mainWindow_.data()] { mw->setEnabled(true); });
     s->show();
 }
 
@@ -146,6 +148,4 @@ void HelpMenu::unload()
         splash_->Timer1->stop();
         delete splash_.data();
     }
-    if (mainWindow_)
-        mainWindow_->setEnabled(true);
 }

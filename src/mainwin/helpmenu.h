@@ -16,8 +16,8 @@ class HelpMenu : public QObject
 {
     Q_OBJECT
 public:
-    // mainWindow is switched off while the start-up splash is shown;
-    // tmrSplash is the main window's splash timer.
+    // mainWindow takes no input while the start-up splash is shown, and
+    // the splash windows open over it; tmrSplash is its splash timer.
     HelpMenu(LinkContext &ctx, QWidget *mainWindow, QTimer *tmrSplash);
     ~HelpMenu() override;
 

@@ -96,11 +96,10 @@ void TestHelpMenu::startupSplash()
     QVERIFY(!f.win->tmrSplash->isActive());
     QPointer<frmSplash2> s = f.help().splash();
     // The handler has returned with the splash up: nothing waits on it,
-    // while the main window is switched off and the splash is modal.
+    // while the splash is modal to the whole program.
     QVERIFY(s);
     QVERIFY(s->isVisible());
-    QCOMPARE(s->windowModality(), Qt::ApplicationModal);
-    QVERIFY(!f.win->isEnabled());
+    QCOMPARE(QApplication::activeModalWidget(), s.data());
     // Later ticks of the splash timer show nothing more.
     f.help().tmrSplash_Timer();
     QCOMPARE(f.help().splash(), s.data());
@@ -108,7 +107,7 @@ void TestHelpMenu::startupSplash()
     QVERIFY(s && s->isVisible());
     tickSplash(s, 1);
     QVERIFY(!s || !s->isVisible());
-    QVERIFY(f.win->isEnabled());
+    QCOMPARE(QApplication::activeModalWidget(), nullptr);
 }
 
 void TestHelpMenu::startupSplashHeld()
@@ -120,10 +119,8 @@ void TestHelpMenu::startupSplashHeld()
     QTest::mousePress(s, Qt::LeftButton, {}, QPoint(30, 30));
     tickSplash(s, 20);
     QVERIFY(s && s->isVisible());
-    QVERIFY(!f.win->isEnabled());
     QTest::mouseRelease(s, Qt::LeftButton, {}, QPoint(30, 30));
     QVERIFY(!s || !s->isVisible());
-    QVERIFY(f.win->isEnabled());
 }
 
 void TestHelpMenu::secondCopyShowsNoSplash()
@@ -154,7 +151,7 @@ void TestHelpMenu::about()
     QPointer<frmSplash2> s = f.help().splash();
     QVERIFY(s && s->isVisible());
     QCOMPARE(s->windowModality(), Qt::NonModal);
-    QVERIFY(f.win->isEnabled());
+    QCOMPARE(QApplication::activeModalWidget(), nullptr);
     QVERIFY(f.win->w.lblUpLoadStatus->text().isEmpty());
     // The same box again, not a second one.
     f.win->w.mnuAbout->trigger();

@@ -2,6 +2,7 @@
 // on a whole main window over an in-memory port.
 #include "core/clock.h"
 #include "core/dialogs.h"
+#include "core/errorpanel.h"
 #include "core/mainwidgets.h"
 #include "core/settingsstore.h"
 #include "core/sharedstate.h"
@@ -86,6 +87,7 @@ private slots:
     void guideWithoutReader();
     void banner();
     void bannerWhileHeld();
+    void bannerDuringTransfer();
 };
 
 void TestHelpMenu::startupSplash()
@@ -233,6 +235,16 @@ void TestHelpMenu::bannerWhileHeld()
     // The label is emptied five seconds on all the same.
     f.heartbeats(201);
     QVERIFY(f.win->w.lblCopyRight->text().isEmpty());
+}
+
+void TestHelpMenu::bannerDuringTransfer()
+{
+    Fixture f;
+    f.state.LogoTransferRunning = true;
+    f.help().mnuCopyright_Click();
+    QVERIFY(f.port.sent().isEmpty());
+    QVERIFY(f.win->w.frameError->state().visible());
+    QVERIFY(f.win->w.frameError->state().text().contains("logo transfer is running"));
 }
 
 QTEST_MAIN(TestHelpMenu)

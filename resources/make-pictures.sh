@@ -26,7 +26,7 @@ convert -size 400x234 gradient:'#123b6d-#0a1f3c' \
     -fill '#8fb3e0' -font "$book" -pointsize 11 -annotate +102+120 'for Velmo logo keyer units' \
     -type TrueColor PNG24:splash2.png
 
-# The cable from the unit to the monitor, as short straight pieces.
+# The cable from the unit to the monitor, as short straight lines.
 cable='line 712,586 726,585 line 726,585 739,583 line 739,583 751,579 line 751,579 761,574
   line 761,574 771,567 line 771,567 779,560 line 779,560 786,551 line 786,551 793,542
   line 793,542 798,533 line 798,533 802,522 line 802,522 805,512 line 805,512 807,501

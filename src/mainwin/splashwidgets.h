@@ -1,5 +1,5 @@
 #pragma once
-// Pieces the splash and About windows share: their pictures, a widget that
+// What the splash and About windows share: their pictures, a widget that
 // shows a picture scaled to its own size, and the look of a link label.
 #include <QImage>
 #include <QWidget>

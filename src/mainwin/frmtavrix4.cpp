@@ -1,5 +1,6 @@
 #include "frmtavrix4.h"
 
+#include "helpmenu.h"
 #include "instanceguard.h"
 #include "keyerpanel.h"
 #include "settingsrestore.h"
@@ -102,6 +103,8 @@ frmTavrix4::frmTavrix4(Env env, QWidget *parent)
     restoreHooks.Read_File = slotHooks.Read_File;
     restoreHooks.SetScheduleTimer = [this](bool on) { on ? tmrSchedule->start() : tmrSchedule->stop(); };
     restore_ = std::make_unique<SettingsRestore>(w, state_, settings_, *layout_, *selector_, restoreHooks);
+    help_ = std::make_unique<HelpMenu>(*link_, this, tmrSplash);
+    help_->connectControls();
 
     // Moving the mouse over the window or the two frames ends a drag cursor.
     for (QWidget *wd : {static_cast<QWidget *>(w.client), static_cast<QWidget *>(w.LOGO_FRAME),
@@ -251,6 +254,11 @@ void frmTavrix4::CmdTree(int selector, QByteArray &parameter)
     commands_->CmdTree(selector, parameter);
 }
 
+long frmTavrix4::StartDoc(const QString &DocName)
+{
+    return help_->StartDoc(DocName);
+}
+
 int frmTavrix4::Read_File(int slot, const QString &path)
 {
     return logoStore_->Read_File(slot, path);
@@ -279,6 +287,9 @@ void frmTavrix4::Form_Unload()
     if (unloaded_)
         return;
     unloaded_ = true;
+    // The splash or About box
+    if (help_)
+        help_->unload();
     // Pictures
     w.PicPicture1->clear();
     for (QLabel *p : w.picPicture2)

@@ -30,6 +30,7 @@ class LogoTransfer;
 class KeyColourMenus;
 class LogoUpload;
 class RomInitExport;
+class HelpMenu;
 
 class frmTavrix4 : public QMainWindow
 {
@@ -82,6 +83,9 @@ public:
     // The public sending member of the window.
     void SendCom(const QByteArray &text);
     SlotSelector &slotSelector() { return *selector_; }
+    HelpMenu &helpMenu() { return *help_; }
+    // Hands a document to the desktop's opener (nonzero: it was taken).
+    long StartDoc(const QString &DocName);
 
     // The command builder; sends nothing until the link exists.
     void CmdTree(int selector, QByteArray &parameter);
@@ -124,5 +128,6 @@ private:
     std::unique_ptr<KeyColourMenus> keyColours_;
     std::unique_ptr<LogoUpload> logoUpload_;
     std::unique_ptr<RomInitExport> romExport_;
+    std::unique_ptr<HelpMenu> help_;
     bool unloaded_ = false;
 };

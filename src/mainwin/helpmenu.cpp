@@ -1,0 +1,151 @@
+#include "helpmenu.h"
+
+#include "frmsplash2.h"
+
+#include "core/dialogs.h"
+#include "core/failure.h"
+#include "core/mainwidgets.h"
+#include "core/sharedstate.h"
+#include "link/commandbuilder.h"
+#include "link/linkcontext.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QTimer>
+
+HelpMenu::HelpMenu(LinkContext &ctx, QWidget *mainWindow, QTimer *tmrSplash)
+    : programFolder(QCoreApplication::applicationDirPath()), openUrl(OpenWithDesktop), ctx_(ctx),
+      mainWindow_(mainWindow), tmrSplash_(tmrSplash)
+{
+}
+
+HelpMenu::~HelpMenu()
+{
+    delete splash_.data();
+}
+
+void HelpMenu::connectControls()
+{
+    MainWidgets &w = ctx_.w;
+    connect(w.mnuManual, &QAction::triggered, this, &HelpMenu::mnuManual_Click);
+    connect(w.mnuAbout, &QAction::triggered, this, &HelpMenu::mnuAbout_Click);
+    connect(w.mnuCopyright, &QAction::triggered, this, &HelpMenu::mnuCopyright_Click);
+    if (tmrSplash_)
+        connect(tmrSplash_, &QTimer::timeout, this, &HelpMenu::tmrSplash_Timer);
+}
+
+frmSplash2 *HelpMenu::splash() const
+{
+    return splash_.data();
+}
+
+QString HelpMenu::UserGuideFile() const
+{
+    return QDir(programFolder).filePath(QStringLiteral("QNDL-Manual.pdf"));
+}
+
+long HelpMenu::StartDoc(const QString &DocName)
+{
+    try {
+        if (!openUrl)
+            return 0;
+        return openUrl(QUrl::fromLocalFile(DocName)) ? 1 : 0;
+    } catch (...) {
+        ctx_.ShowError(DescribeCurrentException(), 0, QStringLiteral("StartDoc"));
+        return 0;
+    }
+}
+
+void HelpMenu::mnuManual_Click()
+{
+    if (ctx_.w.lblUpLoadStatus)
+        ctx_.w.lblUpLoadStatus->clear();
+    const QString guide = QDir::toNativeSeparators(UserGuideFile());
+    // The desktop says nothing when a document is missing or has no
+    // program to open it: the operator is told here.
+    if (!QFileInfo(UserGuideFile()).isFile()) {
+        ctx_.dialogs.message(QStringLiteral("User Guide"),
+                             QStringLiteral("The user guide was not found. It was looked for here:\n%1\n\n"
+                                            "Copy QNDL-Manual.pdf into the program's folder and choose the "
+                                            "item again.")
+                                 .arg(guide),
+                             QMessageBox::Ok, QMessageBox::Information);
+        return;
+    }
+    if (StartDoc(UserGuideFile()) == 0)
+        ctx_.dialogs.message(QStringLiteral("User Guide"),
+                             QStringLiteral("The user guide could not be opened:\n%1\n\n"
+                                            "Install a PDF reader (or make one the desktop's choice for PDF "
+                                            "files) and choose the item again.")
+                                 .arg(guide),
+                             QMessageBox::Ok, QMessageBox::Information);
+}
+
+void HelpMenu::mnuCopyright_Click()
+{
+    if (RefusedDuringTransfer(ctx_, QStringLiteral("The banner request")))
+        return;
+    QByteArray none;
+    if (ctx_.commands)
+        ctx_.commands->CmdTree(22, none);
+    // The label is emptied five seconds on, whether or not the request
+    // went out.
+    ctx_.state.CopyrightTicks = 200;
+}
+
+frmSplash2 *HelpMenu::newSplash()
+{
+    auto *s = new frmSplash2(SplashAsAbout, openUrl);
+    s->setAttribute(Qt::WA_DeleteOnClose);
+    // Over the main window when that is on the screen, else mid-screen.
+    if (mainWindow_ && mainWindow_->isVisible())
+        s->move(mainWindow_->frameGeometry().center() - s->rect().center());
+    splash_ = s;
+    return s;
+}
+
+void HelpMenu::mnuAbout_Click()
+{
+    try {
+        if (ctx_.w.lblUpLoadStatus)
+            ctx_.w.lblUpLoadStatus->clear();
+        SplashAsAbout = true;
+        // An About box already open is brought forward as it stands.
+        frmSplash2 *s = splash_ ? splash_.data() : newSplash();
+        s->show();
+        s->raise();
+        s->activateWindow();
+    } catch (...) {
+        ctx_.ShowError(DescribeCurrentException(), 0, QStringLiteral("mnuAbout_Click"));
+    }
+}
+
+void HelpMenu::tmrSplash_Timer()
+{
+    if (splashShown_)
+        return;
+    if (tmrSplash_)
+        tmrSplash_->stop();
+    splashShown_ = true;
+
+    // Until the splash has closed no input reaches the main window (the
+    // splash is modal to the whole program); the timers and the serial line
+    // keep running, and this handler does not wait. The main window is not
+    // greyed out: a disabled Qt window would also refuse the clicks that
+    // the program and its tests make in code.
+    SplashAsAbout = false;
+    frmSplash2 *s = newSplash();
+    s->setWindowModality(Qt::ApplicationModal);
+    s->show();
+}
+
+void HelpMenu::unload()
+{
+    if (splash_) {
+        splash_->Timer1->stop();
+        delete splash_.data();
+    }
+}

@@ -1,0 +1,251 @@
+// The Help menu's guide, About and banner items and the start-up splash,
+// on a whole main window over an in-memory port.
+#include "core/clock.h"
+#include "core/dialogs.h"
+#include "core/errorpanel.h"
+#include "core/mainwidgets.h"
+#include "core/settingsstore.h"
+#include "core/sharedstate.h"
+#include "link/fakeport.h"
+#include "link/heartbeat.h"
+#include "mainwin/frmsplash2.h"
+#include "mainwin/frmtavrix4.h"
+#include "mainwin/helpmenu.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+namespace {
+
+struct Fixture {
+    QTemporaryDir dir;
+    QTemporaryDir programDir;
+    SharedState state;
+    SettingsStore settings{dir.path()};
+    FixedClock clock{QDateTime(QDate(2026, 1, 1), QTime(9, 5, 7))};
+    ScriptedDialogs dialogs;
+    FakePort port;
+    QList<QUrl> opened;
+    bool openerAnswers = true;
+    std::unique_ptr<frmTavrix4> win;
+
+    Fixture()
+    {
+        port.present << 1;
+        settings.save("ComPort", " 1");
+        win = std::make_unique<frmTavrix4>(frmTavrix4::Env{state, settings, clock, &dialogs, &port, {"tavrix"},
+                                                           "tavrix-test-" + QUuid::createUuid().toString(QUuid::Id128)});
+        // The load pumps events while it probes the ports, so the splash
+        // timer may tick inside it: here the splash comes only when a test
+        // ticks the timer itself.
+        {
+            QSignalBlocker quiet(win->tmrSplash);
+            win->Form_Load();
+        }
+        win->tmrSplash->stop();
+        win->tmr_Delay->stop();
+        HelpMenu &help = win->helpMenu();
+        help.programFolder = programDir.path();
+        help.openUrl = [this](const QUrl &u) {
+            opened << u;
+            return openerAnswers;
+        };
+        port.clearRecord();
+    }
+    HelpMenu &help() { return win->helpMenu(); }
+    void heartbeats(int n)
+    {
+        for (int i = 0; i < n; ++i)
+            win->tmr_Delay_Timer();
+    }
+    QString guidePath() const { return QDir(programDir.path()).filePath("QNDL-Manual.pdf"); }
+};
+
+void tickSplash(frmSplash2 *s, int n)
+{
+    s->Timer1->stop();
+    for (int i = 0; i < n && s; ++i)
+        s->Timer1_Timer();
+}
+
+} // namespace
+
+class TestHelpMenu : public QObject
+{
+    Q_OBJECT
+private slots:
+    void startupSplash();
+    void startupSplashHeld();
+    void secondCopyShowsNoSplash();
+    void about();
+    void unloadClosesAbout();
+    void guideOpens();
+    void guideMissing();
+    void guideWithoutReader();
+    void banner();
+    void bannerWhileHeld();
+    void bannerDuringTransfer();
+};
+
+void TestHelpMenu::startupSplash()
+{
+    Fixture f;
+    f.win->tmrSplash->start();
+    f.help().tmrSplash_Timer();
+    QVERIFY(!f.win->tmrSplash->isActive());
+    QPointer<frmSplash2> s = f.help().splash();
+    // The handler has returned with the splash up: nothing waits on it,
+    // while the splash is modal to the whole program.
+    QVERIFY(s);
+    QVERIFY(s->isVisible());
+    QCOMPARE(QApplication::activeModalWidget(), s.data());
+    // Later ticks of the splash timer show nothing more.
+    f.help().tmrSplash_Timer();
+    QCOMPARE(f.help().splash(), s.data());
+    tickSplash(s, 7);
+    QVERIFY(s && s->isVisible());
+    tickSplash(s, 1);
+    QVERIFY(!s || !s->isVisible());
+    QCOMPARE(QApplication::activeModalWidget(), nullptr);
+}
+
+void TestHelpMenu::startupSplashHeld()
+{
+    Fixture f;
+    f.help().tmrSplash_Timer();
+    QPointer<frmSplash2> s = f.help().splash();
+    QVERIFY(QTest::qWaitForWindowExposed(s));
+    QTest::mousePress(s, Qt::LeftButton, {}, QPoint(30, 30));
+    tickSplash(s, 20);
+    QVERIFY(s && s->isVisible());
+    QTest::mouseRelease(s, Qt::LeftButton, {}, QPoint(30, 30));
+    QVERIFY(!s || !s->isVisible());
+}
+
+void TestHelpMenu::secondCopyShowsNoSplash()
+{
+    FixedClock clock{QDateTime(QDate(2026, 1, 1), QTime(9, 5, 7))};
+    QTemporaryDir dir;
+    SharedState state;
+    SettingsStore settings{dir.path()};
+    ScriptedDialogs dialogs;
+    FakePort port;
+    // Same single-copy group as a running first copy.
+    const QString group = "tavrix-test-" + QUuid::createUuid().toString(QUuid::Id128);
+    frmTavrix4 one({state, settings, clock, &dialogs, &port, {"tavrix"}, group});
+    frmTavrix4 two({state, settings, clock, &dialogs, &port, {"tavrix"}, group});
+    QSignalBlocker quietOne(one.tmrSplash);
+    QSignalBlocker quietTwo(two.tmrSplash);
+    one.Form_Load();
+    two.Form_Load();
+    QVERIFY(one.tmrSplash->isActive());
+    QVERIFY(!two.tmrSplash->isActive());
+}
+
+void TestHelpMenu::about()
+{
+    Fixture f;
+    f.win->w.lblUpLoadStatus->setText("Task Done");
+    f.win->w.mnuAbout->trigger();
+    QPointer<frmSplash2> s = f.help().splash();
+    QVERIFY(s && s->isVisible());
+    QCOMPARE(s->windowModality(), Qt::NonModal);
+    QCOMPARE(QApplication::activeModalWidget(), nullptr);
+    QVERIFY(f.win->w.lblUpLoadStatus->text().isEmpty());
+    // The same box again, not a second one.
+    f.win->w.mnuAbout->trigger();
+    QCOMPARE(f.help().splash(), s.data());
+    tickSplash(s, 600);
+    QVERIFY(s && s->isVisible());
+    tickSplash(s, 1);
+    QVERIFY(!s || !s->isVisible());
+}
+
+void TestHelpMenu::unloadClosesAbout()
+{
+    Fixture f;
+    f.help().mnuAbout_Click();
+    QPointer<frmSplash2> s = f.help().splash();
+    QVERIFY(s);
+    f.win->mnuExit_Click();
+    QVERIFY(!s);
+}
+
+void TestHelpMenu::guideOpens()
+{
+    Fixture f;
+    QFile pdf(f.guidePath());
+    QVERIFY(pdf.open(QIODevice::WriteOnly));
+    pdf.write("%PDF-1.4\n");
+    pdf.close();
+    f.win->w.lblUpLoadStatus->setText("Task Done");
+    f.win->w.mnuManual->trigger();
+    QCOMPARE(f.opened, QList<QUrl>{QUrl::fromLocalFile(f.guidePath())});
+    QVERIFY(f.dialogs.asked.isEmpty());
+    QVERIFY(f.win->w.lblUpLoadStatus->text().isEmpty());
+}
+
+void TestHelpMenu::guideMissing()
+{
+    Fixture f;
+    f.win->w.mnuManual->trigger();
+    QVERIFY(f.opened.isEmpty());
+    QCOMPARE(f.dialogs.asked.size(), 1);
+    QVERIFY2(f.dialogs.asked.first().contains(QDir::toNativeSeparators(f.guidePath())),
+             qPrintable(f.dialogs.asked.first()));
+    QVERIFY(f.dialogs.asked.first().contains("not found"));
+}
+
+void TestHelpMenu::guideWithoutReader()
+{
+    Fixture f;
+    QFile pdf(f.guidePath());
+    QVERIFY(pdf.open(QIODevice::WriteOnly));
+    pdf.close();
+    f.openerAnswers = false;
+    f.win->w.mnuManual->trigger();
+    QCOMPARE(f.opened.size(), 1);
+    QCOMPARE(f.dialogs.asked.size(), 1);
+    QVERIFY(f.dialogs.asked.first().contains("could not be opened"));
+}
+
+void TestHelpMenu::banner()
+{
+    Fixture f;
+    f.win->w.mnuCopyright->trigger();
+    QCOMPARE(f.port.sent(), QByteArray("ARC    KZS    "));
+    f.win->w.lblCopyRight->setText("(C) Velmo 2026");
+    f.heartbeats(200);
+    QCOMPARE(f.win->w.lblCopyRight->text(), QString("(C) Velmo 2026"));
+    f.heartbeats(1);
+    QVERIFY(f.win->w.lblCopyRight->text().isEmpty());
+}
+
+void TestHelpMenu::bannerWhileHeld()
+{
+    Fixture f;
+    f.state.HoldCommands = true;
+    f.win->w.lblCopyRight->setText("old banner");
+    f.help().mnuCopyright_Click();
+    QVERIFY(f.port.sent().isEmpty());
+    f.state.HoldCommands = false;
+    // The label is emptied five seconds on all the same.
+    f.heartbeats(201);
+    QVERIFY(f.win->w.lblCopyRight->text().isEmpty());
+}
+
+void TestHelpMenu::bannerDuringTransfer()
+{
+    Fixture f;
+    f.state.LogoTransferRunning = true;
+    f.help().mnuCopyright_Click();
+    QVERIFY(f.port.sent().isEmpty());
+    QVERIFY(f.win->w.frameError->state().visible());
+    QVERIFY(f.win->w.frameError->state().text().contains("logo transfer is running"));
+}
+
+QTEST_MAIN(TestHelpMenu)
+#include "tst_helpmenu.moc"

@@ -1,5 +1,6 @@
 #include "frmtavrix4.h"
 
+#include "gpimenu.h"
 #include "instanceguard.h"
 #include "keyerpanel.h"
 #include "settingsrestore.h"
@@ -23,6 +24,7 @@
 #include "logo/keycolourmenus.h"
 #include "logo/logostore.h"
 #include "logo/logotransfer.h"
+#include "schedule/clockmenus.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -87,6 +89,10 @@ frmTavrix4::frmTavrix4(Env env, QWidget *parent)
     logoTransfer_->connectControls();
     keyColours_ = std::make_unique<KeyColourMenus>(*link_);
     keyColours_->connectControls();
+    clockMenus_ = std::make_unique<ClockMenus>(*link_);
+    clockMenus_->connectControls();
+    gpiMenu_ = std::make_unique<GpiMenu>(*link_);
+    gpiMenu_->connectControls();
     SettingsRestore::Hooks restoreHooks;
     // The video-standard option and the time bars run their own handlers
     // when the restore sets them.

@@ -80,8 +80,8 @@ double frmTimeSet::FontFactor(const QFont &font)
     // window grows by the same factor, keeping its proportions.
     const QFontMetrics fm(font);
     double k = 1.0;
-    auto need = [&](int textWidth, int widthTwips) {
-        const int room = twips(widthTwips - 2 * kGapTwips);
+    auto need = [&](int textWidth, int roomTwips) {
+        const int room = twips(roomTwips);
         if (room > 0)
             k = qMax(k, double(textWidth) / room);
     };
@@ -89,7 +89,7 @@ double frmTimeSet::FontFactor(const QFont &font)
         need(fm.horizontalAdvance(QLatin1String(b.text)), b.width);
     need(fm.horizontalAdvance(kWidestOffset), 2220);
     for (const Box &b : kButtons)
-        need(widest(fm, twoLines(fm, QLatin1String(b.text))) + fm.averageCharWidth(), b.width);
+        need(widest(fm, twoLines(fm, QLatin1String(b.text))) + fm.averageCharWidth(), b.width - 2 * kGapTwips);
     return k;
 }
 
@@ -122,6 +122,8 @@ frmTimeSet::frmTimeSet(SharedState &state, SettingsStore &settings, std::functio
     Label2 = labels[2];
     Lbl_clockadj = labels[3];
     Label1 = labels[4];
+    // The offset stands centred between "Sooner" and "Later".
+    Lbl_clockadj->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
 
     HS_Clock_adjust = new QScrollBar(Qt::Horizontal, this);
     HS_Clock_adjust->setObjectName(QStringLiteral("HS_Clock_adjust"));

@@ -1,6 +1,7 @@
 #include "frmtavrix4.h"
 
 #include "helpmenu.h"
+#include "gpimenu.h"
 #include "instanceguard.h"
 #include "keyerpanel.h"
 #include "settingsrestore.h"
@@ -26,6 +27,7 @@
 #include "logo/logotransfer.h"
 #include "logo/logoupload.h"
 #include "logo/romexport.h"
+#include "schedule/clockmenus.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -97,6 +99,10 @@ frmTavrix4::frmTavrix4(Env env, QWidget *parent)
     replies_->Upload_YUV_2_RGB = [this] { logoUpload_->Upload_YUV_2_RGB(); };
     romExport_ = std::make_unique<RomInitExport>(*link_, *logoTransfer_);
     romExport_->connectControls();
+    clockMenus_ = std::make_unique<ClockMenus>(*link_);
+    clockMenus_->connectControls();
+    gpiMenu_ = std::make_unique<GpiMenu>(*link_);
+    gpiMenu_->connectControls();
     SettingsRestore::Hooks restoreHooks;
     // The video-standard option and the time bars run their own handlers
     // when the restore sets them.

@@ -31,6 +31,8 @@ class KeyColourMenus;
 class LogoUpload;
 class RomInitExport;
 class HelpMenu;
+class ClockMenus;
+class GpiMenu;
 
 class frmTavrix4 : public QMainWindow
 {
@@ -86,6 +88,8 @@ public:
     HelpMenu &helpMenu() { return *help_; }
     // Hands a document to the desktop's opener (nonzero: it was taken).
     long StartDoc(const QString &DocName);
+    ClockMenus &clockMenus() { return *clockMenus_; }
+    GpiMenu &gpiMenu() { return *gpiMenu_; }
 
     // The command builder; sends nothing until the link exists.
     void CmdTree(int selector, QByteArray &parameter);
@@ -129,5 +133,7 @@ private:
     std::unique_ptr<LogoUpload> logoUpload_;
     std::unique_ptr<RomInitExport> romExport_;
     std::unique_ptr<HelpMenu> help_;
+    std::unique_ptr<ClockMenus> clockMenus_;
+    std::unique_ptr<GpiMenu> gpiMenu_;
     bool unloaded_ = false;
 };

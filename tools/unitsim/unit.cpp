@@ -279,13 +279,37 @@ void Unit::execute(const QByteArray &word, const QByteArray &param, QByteArray &
         } else if (word == "KZT") {
             m_schedule = param.left(kScheduleBytes);
             out += param.endsWith(kFourFF) ? "    KZTIM OK\r" : "    KZERR BAD\r";
-        } else if (word == "KZC") {
-            m_clock = param.left(kClockBytes);
-            out += param.endsWith(kFourFF) ? "    KZCLK OK\r" : "    KZERR BAD\r";
+        } else {
+            executeClockAndSetup(word, param, out);
         }
     }
-    // Everything else (settings saves, blink test, GPI, clock nudges and
-    // daylight-saving rules) is taken silently.
+    // Everything else (settings saves, blink test) is taken silently.
+}
+
+bool Unit::executeClockAndSetup(const QByteArray &word, const QByteArray &param, QByteArray &out)
+{
+    if (word == "KZC") {
+        // The clock set is answered; its fields are kept as sent.
+        if (param.endsWith(kFourFF)) {
+            m_clock = param.left(kClockBytes).trimmed();
+            out += "    KZCLK OK\r";
+        } else {
+            out += "    KZERR BAD\r";
+        }
+    } else if (word == "ASO") {
+        // A nudge; the six 0xFF after it are line fill.
+        m_clockNudge += param == "+" ? 1 : param == "-" ? -1 : 0;
+    } else if (word == "ASC") {
+        m_dstRules = param.trimmed();
+    } else if (word == "AGP") {
+        // "  4,  2, Z": the mode, then the control type.
+        const QList<QByteArray> f = param.split(',');
+        if (f.size() >= 2)
+            m_gpi = f.at(0).trimmed() + ',' + f.at(1).trimmed();
+    } else {
+        return false;
+    }
+    return true;
 }
 
 Unit::Step Unit::takeSdField()
@@ -395,5 +419,8 @@ QByteArray Unit::describe() const
         + " mix=" + QByteArray::number(100 - s.mixByte) + " hpos=" + QByteArray::number(s.hpos)
         + " vpos=" + QByteArray::number(s.vpos) + " take=" + QByteArray::number(s.take ? 1 : 0)
         + " mode=" + QByteArray::number(s.videoMode) + " node=" + QByteArray::number(s.nodeId, 16)
-        + " transfer=" + QByteArray(m_mode == Mode::Commands ? "none" : m_mode == Mode::SdField ? "sd" : "hd");
+        + " transfer=" + QByteArray(m_mode == Mode::Commands ? "none" : m_mode == Mode::SdField ? "sd" : "hd")
+        + " clock=" + (m_clock.isEmpty() ? QByteArray("-") : m_clock) + " nudge=" + QByteArray::number(m_clockNudge)
+        + " dst=" + (m_dstRules.isEmpty() ? QByteArray("-") : m_dstRules)
+        + " gpi=" + (m_gpi.isEmpty() ? QByteArray("-") : m_gpi);
 }

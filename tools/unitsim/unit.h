@@ -62,6 +62,9 @@ private:
     Step takeSdField();
     Step takeHdImage(QByteArray &out);
     void execute(const QByteArray &word, const QByteArray &param, QByteArray &out);
+    // The HD unit's clock, clock nudges, daylight-saving rules and GPI
+    // choice; false when the word is none of them.
+    bool executeClockAndSetup(const QByteArray &word, const QByteArray &param, QByteArray &out);
     QByteArray banner() const;
     QByteArray hdWords() const;
     QByteArray sdUpload() const;
@@ -77,5 +80,8 @@ private:
     QList<QByteArray> m_sdStore;
     QList<QByteArray> m_hdStore;
     QByteArray m_schedule;
-    QByteArray m_clock;
+    QByteArray m_clock;      // the last clock set: 12 digits, "0", weekday
+    int m_clockNudge = 0;    // seconds nudged in all: + sooner, - later
+    QByteArray m_dstRules;   // the last rules, "20,...,Z"
+    QByteArray m_gpi;        // the last GPI choice, "mode,type"
 };

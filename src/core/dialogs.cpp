@@ -1,5 +1,6 @@
 #include "dialogs.h"
 
+#include "mainwidgets.h"
 #include "sharedstate.h"
 
 #include <QApplication>
@@ -37,7 +38,7 @@ frmEnterData::frmEnterData(const QString &question, QWidget *parent, const QStri
     layout->addWidget(LblQuestion);
     layout->addWidget(txtInput);
     layout->addLayout(buttons);
-    resize(widthTwips > 0 ? widthTwips / 15 : 320, 120);
+    resize(twips(widthTwips > 0 ? widthTwips : 4800), twips(1800));
 
     connect(btn_OK, &QPushButton::clicked, this, &frmEnterData::btn_OK_Click);
     connect(btn_Cancel, &QPushButton::clicked, this, &frmEnterData::btn_Cancel_Click);

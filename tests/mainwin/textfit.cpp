@@ -98,7 +98,11 @@ void checkButton(QAbstractButton *b, QStringList &out)
                                                                      ? QStyle::PM_IndicatorHeight
                                                                      : QStyle::PM_ExclusiveIndicatorHeight)));
     } else {
-        need = QSize(fm.horizontalAdvance(text) + 8, fm.height() + 4);
+        int width = 0;
+        const QStringList ls = lines(text);
+        for (const QString &line : ls)
+            width = qMax(width, fm.horizontalAdvance(line));
+        need = QSize(width + 8, fm.height() * int(ls.size()) + 4);
     }
     if (need.width() > b->width() || need.height() > b->height())
         out << QStringLiteral("%1: \"%2\" needs %3, has %4").arg(describe(b), text, size(need), size(b->size()));

@@ -14,7 +14,9 @@
 #include "core/sharedstate.h"
 #include "link/fakeport.h"
 #include "link/replyinterpreter.h"
+#include "mainwin/frmgpisetup.h"
 #include "mainwin/frmtavrix4.h"
+#include "schedule/frmtimeset.h"
 
 #include <QAction>
 #include <QApplication>
@@ -35,6 +37,7 @@ class TestTextFit : public QObject
 private slots:
     void mainWindow_data();
     void mainWindow();
+    void dialogs();
 };
 
 void TestTextFit::mainWindow_data()
@@ -101,6 +104,32 @@ void TestTextFit::mainWindow()
                                                  .arg(problems.size())
                                                  .arg(qEnvironmentVariable("QT_SCALE_FACTOR", "1"))
                                                  .arg(FontScale())));
+}
+
+// The windows the menus open, each with its longest texts.
+void TestTextFit::dialogs()
+{
+    QTemporaryDir dir;
+    SettingsStore settings(dir.path());
+    SharedState state;
+    state.ClockAdjust = -30;
+
+    frmTimeSet clock(state, settings, [](bool) {});
+    clock.resize(clock.width(), twips(frmTimeSet::kMaxHeightTwips)); // the nudge row shown too
+    frm_GPI_Setup gpi(state, settings);
+    frmEnterData prompt("Enter the spring change: month, week day (0 = Sunday), week of the month "
+                        "(1-4, 5 = last), for example 3,0,2",
+                        nullptr, "11, 0, 1", 8865);
+    for (QWidget *win : {static_cast<QWidget *>(&clock), static_cast<QWidget *>(&gpi),
+                         static_cast<QWidget *>(&prompt)}) {
+        win->show();
+        QVERIFY(QTest::qWaitForWindowExposed(win));
+        const QStringList problems = TextFitProblems(win);
+        if (!problems.isEmpty())
+            qWarning("%s", qPrintable(problems.join('\n')));
+        QVERIFY2(problems.isEmpty(), qPrintable(win->objectName()));
+        win->hide();
+    }
 }
 
 int main(int argc, char *argv[])

@@ -28,6 +28,8 @@ class ReplyInterpreter;
 class LogoStore;
 class LogoTransfer;
 class KeyColourMenus;
+class LogoPosition;
+class LogoPreview;
 
 class frmTavrix4 : public QMainWindow
 {
@@ -78,6 +80,8 @@ public:
     // The public sending member of the window.
     void SendCom(const QByteArray &text);
     SlotSelector &slotSelector() { return *selector_; }
+    LogoPosition &logoPosition() { return *position_; }
+    LogoPreview &logoPreview() { return *preview_; }
 
     // The command builder; sends nothing until the link exists.
     void CmdTree(int selector, QByteArray &parameter);
@@ -118,5 +122,7 @@ private:
     std::unique_ptr<LogoStore> logoStore_;
     std::unique_ptr<LogoTransfer> logoTransfer_;
     std::unique_ptr<KeyColourMenus> keyColours_;
+    std::unique_ptr<LogoPosition> position_;
+    std::unique_ptr<LogoPreview> preview_;
     bool unloaded_ = false;
 };

@@ -374,7 +374,9 @@ void TestLogoPosition::realMouseDrag()
     QVERIFY(r.pos().Dragging);
     r.ticks(3);
     QTest::mouseMove(pic, at + QPoint(30, 20));
-    QCOMPARE(pic->pos(), startPos + QPoint(30, 20));
+    // The grab point stays under the pointer (to the pixel the twips allow).
+    QVERIFY2((pic->pos() - (startPos + QPoint(30, 20))).manhattanLength() <= 2,
+             qPrintable(QString("%1,%2").arg(pic->x()).arg(pic->y())));
     QCOMPARE(r.positions().size(), 2);
     QTest::mouseRelease(pic, Qt::LeftButton, Qt::NoModifier, at + QPoint(30, 20));
     QVERIFY(!r.pos().Dragging);

@@ -67,6 +67,7 @@ private slots:
     void colours_data();
     void colours();
     void redrawReadsTheFileAgain();
+    void slotWithoutFileKeepsItsDrawing();
     void optionsSaveAndWaitForNextRedraw();
     void fadeOffShowsThumbnail();
     void quietWhileHeldOrSlowScheduler();
@@ -136,6 +137,19 @@ void TestLogoPreview::redrawReadsTheFileAgain()
     QCOMPARE(r.state.LogoLines, 32);
     QVERIFY(r.thumb()->height() < height);
     QVERIFY(r.sent.isEmpty()); // the slot is the shown one: nothing is sent
+}
+
+void TestLogoPreview::slotWithoutFileKeepsItsDrawing()
+{
+    PreviewRig r;
+    const QImage before = r.thumb()->pixmap().toImage();
+    r.state.LogoFile[1].clear();
+    r.state.PreviewMix = true;
+    r.setBars(50, 0);
+    r.preview.ShowLogoPreview();
+    QVERIFY(!r.errorShown());
+    QCOMPARE(hex(logo::BoxForeColour(r.thumb())), hex(0xFF0000)); // the colours are taken
+    QCOMPARE(r.thumb()->pixmap().toImage(), before);                // the drawing waits
 }
 
 void TestLogoPreview::optionsSaveAndWaitForNextRedraw()

@@ -136,7 +136,10 @@ void filePut(const QString &path, const QString &section, const QString &key, co
     const qsizetype i = findKey(ini, section, key, &header, &end);
     if (i >= 0) {
         const QByteArray &line = ini.lines[i];
-        ini.lines[i] = line.left(line.indexOf('=') + 1) + value.toUtf8();
+        const QByteArray updated = line.left(line.indexOf('=') + 1) + value.toUtf8();
+        if (updated == line)
+            return; // already stored: no rewrite (a safe rewrite waits for the disk)
+        ini.lines[i] = updated;
     } else {
         const QByteArray newLine = key.toUtf8() + '=' + value.toUtf8();
         if (header < 0) {

@@ -4,6 +4,7 @@
 #include "gpimenu.h"
 #include "instanceguard.h"
 #include "keyerpanel.h"
+#include "logoposition.h"
 #include "settingsrestore.h"
 #include "slotselector.h"
 #include "unitlayout.h"
@@ -23,6 +24,7 @@
 #include "link/serialportcontrol.h"
 #include "link/transport.h"
 #include "logo/keycolourmenus.h"
+#include "logo/logopreview.h"
 #include "logo/logostore.h"
 #include "logo/logotransfer.h"
 #include "logo/logoupload.h"
@@ -103,6 +105,12 @@ frmTavrix4::frmTavrix4(Env env, QWidget *parent)
     clockMenus_->connectControls();
     gpiMenu_ = std::make_unique<GpiMenu>(*link_);
     gpiMenu_->connectControls();
+    position_ = std::make_unique<LogoPosition>(*link_);
+    position_->connectControls();
+    LogoPreview::Hooks previewHooks;
+    previewHooks.Read_File = slotHooks.Read_File;
+    preview_ = std::make_unique<LogoPreview>(state_, w, settings_, previewHooks);
+    preview_->connectControls();
     SettingsRestore::Hooks restoreHooks;
     // The video-standard option and the time bars run their own handlers
     // when the restore sets them.
@@ -270,7 +278,11 @@ int frmTavrix4::Read_File(int slot, const QString &path)
     return logoStore_->Read_File(slot, path);
 }
 
-void frmTavrix4::ShowLogoPreview() {}
+void frmTavrix4::ShowLogoPreview()
+{
+    if (preview_)
+        preview_->ShowLogoPreview();
+}
 
 void frmTavrix4::tmr_Delay_Timer()
 {

@@ -33,6 +33,8 @@ class RomInitExport;
 class HelpMenu;
 class ClockMenus;
 class GpiMenu;
+class LogoPosition;
+class LogoPreview;
 
 class frmTavrix4 : public QMainWindow
 {
@@ -90,6 +92,8 @@ public:
     long StartDoc(const QString &DocName);
     ClockMenus &clockMenus() { return *clockMenus_; }
     GpiMenu &gpiMenu() { return *gpiMenu_; }
+    LogoPosition &logoPosition() { return *position_; }
+    LogoPreview &logoPreview() { return *preview_; }
 
     // The command builder; sends nothing until the link exists.
     void CmdTree(int selector, QByteArray &parameter);
@@ -135,5 +139,7 @@ private:
     std::unique_ptr<HelpMenu> help_;
     std::unique_ptr<ClockMenus> clockMenus_;
     std::unique_ptr<GpiMenu> gpiMenu_;
+    std::unique_ptr<LogoPosition> position_;
+    std::unique_ptr<LogoPreview> preview_;
     bool unloaded_ = false;
 };

@@ -3,6 +3,10 @@
 #include <QtTest>
 #include <QTemporaryDir>
 
+#ifndef Q_OS_WIN
+#include <sys/stat.h>
+#endif
+
 class TestSettingsStore : public QObject
 {
     Q_OBJECT
@@ -32,6 +36,7 @@ private slots:
     void unreadableFileIsNeverRewritten();
     void garbageAndLongValuesLoad();
     void defaultLocationFollowsXdg();
+    void sameValueLeavesFileAlone();
 };
 
 void TestSettingsStore::verbatimRoundTrip_data()
@@ -148,6 +153,31 @@ void TestSettingsStore::defaultLocationFollowsXdg()
     SettingsStore store;
     store.get("ComPort", "");
     QVERIFY(QFile::exists(dir.path() + "/Velmo/Quindle.ini"));
+}
+
+void TestSettingsStore::sameValueLeavesFileAlone()
+{
+#ifdef Q_OS_WIN
+    QSKIP("the registry has no file");
+#else
+    QTemporaryDir dir;
+    SettingsStore store(dir.path());
+    const QByteArray path = QFile::encodeName(store.filePath("Quindle"));
+    auto inode = [&] {
+        struct stat st {};
+        return ::stat(path.constData(), &st) == 0 ? st.st_ino : ino_t(0);
+    };
+    store.save("BMPpath1", "/logos/a.bmp");
+    const ino_t first = inode();
+    QVERIFY(first != 0);
+    // A value saved again as it stands is not written again (every write
+    // replaces the file and waits for the disk).
+    store.save("BMPpath1", "/logos/a.bmp");
+    QCOMPARE(inode(), first);
+    store.save("BMPpath1", "/logos/b.bmp");
+    QVERIFY(inode() != first);
+    QCOMPARE(store.get("BMPpath1", ""), QString("/logos/b.bmp"));
+#endif
 }
 
 QTEST_GUILESS_MAIN(TestSettingsStore)

@@ -1,0 +1,318 @@
+#include "logoposition.h"
+
+#include "core/mainwidgets.h"
+#include "core/numtext.h"
+#include "core/sharedstate.h"
+#include "link/commandbuilder.h"
+#include "link/linkcontext.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+#include <QRadioButton>
+#include <exception>
+
+namespace position {
+
+double PixelsToTwips(double pixels)
+{
+    // twips() may scale by more than a fixed factor; a large span keeps the
+    // inverse exact to well below a twip.
+    constexpr int span = 150000;
+    return pixels * span / twips(span);
+}
+
+int PreviewLeft(const QWidget *preview)
+{
+    const QVariant v = preview->property("leftTwips");
+    return v.isValid() ? v.toInt() : numtext::ToInt32(PixelsToTwips(preview->x()));
+}
+
+int PreviewTop(const QWidget *preview)
+{
+    const QVariant v = preview->property("topTwips");
+    return v.isValid() ? v.toInt() : numtext::ToInt32(PixelsToTwips(preview->y()));
+}
+
+void SetPreviewLeft(QWidget *preview, int left)
+{
+    preview->setProperty("leftTwips", left);
+    preview->move(twips(left), preview->y());
+}
+
+void SetPreviewTop(QWidget *preview, int top)
+{
+    preview->setProperty("topTwips", top);
+    preview->move(preview->x(), twips(top));
+}
+
+QCursor DragPointer()
+{
+    // A four-way arrow, black with a white rim, its hot spot in the middle.
+    constexpr int size = 32;
+    QPixmap pm(size, size);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    const double c = size / 2.0;
+    const double shaft = 2.5;
+    const double head = 6.5;
+    const double reach = c - 2;
+    QPainterPath arrow;
+    // One arm pointing up, turned four times.
+    QPainterPath arm;
+    arm.moveTo(c - shaft, c);
+    arm.lineTo(c - shaft, c - reach + head);
+    arm.lineTo(c - head, c - reach + head);
+    arm.lineTo(c, c - reach);
+    arm.lineTo(c + head, c - reach + head);
+    arm.lineTo(c + shaft, c - reach + head);
+    arm.lineTo(c + shaft, c);
+    arm.closeSubpath();
+    for (int turn = 0; turn < 4; ++turn) {
+        QTransform t;
+        t.translate(c, c);
+        t.rotate(90.0 * turn);
+        t.translate(-c, -c);
+        arrow = arrow.united(t.map(arm));
+    }
+    arrow = arrow.united([&] {
+        QPainterPath hub;
+        hub.addRect(c - shaft, c - shaft, 2 * shaft, 2 * shaft);
+        return hub;
+    }());
+    p.setPen(QPen(Qt::white, 2));
+    p.setBrush(Qt::black);
+    p.drawPath(arrow);
+    p.end();
+    return QCursor(pm, size / 2, size / 2);
+}
+
+} // namespace position
+
+LogoPosition::LogoPosition(LinkContext &ctx) : ctx_(ctx)
+{
+    Beep = [] { QApplication::beep(); };
+}
+
+void LogoPosition::connectControls()
+{
+    MainWidgets &w = ctx_.w;
+    for (QLineEdit *box : {w.txtVPOS, w.txtHPOS})
+        if (box)
+            box->installEventFilter(this);
+    for (QLabel *pic : w.picPicture2) {
+        if (!pic)
+            continue;
+        pic->setMouseTracking(true);
+        pic->installEventFilter(this);
+    }
+}
+
+position::Standard LogoPosition::standard() const
+{
+    QRadioButton *ntsc = ctx_.w.NTSC_PAL[0];
+    return ntsc && ntsc->isChecked() ? position::Standard::Ntsc : position::Standard::Pal;
+}
+
+QWidget *LogoPosition::currentPreview() const
+{
+    const int k = ctx_.state.CurrentLogo;
+    return k >= 0 && k < int(ctx_.w.picPicture2.size()) ? ctx_.w.picPicture2[k] : nullptr;
+}
+
+int LogoPosition::previewIndex(const QObject *o) const
+{
+    for (int i = 0; i < int(ctx_.w.picPicture2.size()); ++i)
+        if (ctx_.w.picPicture2[i] == o)
+            return i;
+    return -1;
+}
+
+void LogoPosition::send(int selector, int unitValue)
+{
+    if (!ctx_.commands)
+        return;
+    QByteArray parameter = position::HexParameter(unitValue);
+    ctx_.commands->CmdTree(selector, parameter);
+}
+
+void LogoPosition::showDragPointer()
+{
+    QWidget *window = ctx_.w.window;
+    if (!window)
+        return;
+    if (window->testAttribute(Qt::WA_SetCursor) && window->cursor().shape() == Qt::BitmapCursor)
+        return; // already shown
+    if (!dragPointer_)
+        dragPointer_ = position::DragPointer();
+    window->setCursor(*dragPointer_);
+}
+
+void LogoPosition::txtVPOS_Click()
+{
+    boxClick(ctx_.w.txtVPOS, true);
+}
+
+void LogoPosition::txtHPOS_Click()
+{
+    boxClick(ctx_.w.txtHPOS, false);
+}
+
+void LogoPosition::boxClick(QLineEdit *box, bool vertical)
+{
+    const QString title = vertical ? QStringLiteral("txtVPOS") : QStringLiteral("txtHPOS");
+    if (!box)
+        return;
+    try {
+        if (RefusedDuringTransfer(ctx_, QStringLiteral("Moving the logo")))
+            return;
+        const std::optional<int> percent = position::PercentFromText(box->text());
+        if (!percent) {
+            if (Beep)
+                Beep();
+            if (!box->text().isEmpty()) {
+                ctx_.ShowError(QStringLiteral("Allowable Range 0 to 100%"), 0, title);
+                box->setText(QStringLiteral("0"));
+            }
+            return;
+        }
+        const int v = *percent;
+        // Rewritten only when it changes, so the caret stays where typing goes on.
+        const QString text = numtext::Plain(v);
+        if (box->text() != text)
+            box->setText(text);
+        if (vertical) {
+            send(7, position::VerticalUnitValue(v, standard()));
+            if (QWidget *pic = currentPreview())
+                position::SetPreviewTop(pic, position::TopFromPercent(v));
+        } else {
+            send(6, position::HorizontalUnitValue(v, standard()));
+            if (QWidget *pic = currentPreview())
+                position::SetPreviewLeft(pic, position::LeftFromPercent(v));
+        }
+    } catch (const std::exception &e) {
+        ctx_.ShowError(QString::fromLocal8Bit(e.what()), 0, title);
+    }
+}
+
+void LogoPosition::picPicture2_MouseDown(int index, double x, double y)
+{
+    try {
+        if (index != ctx_.state.CurrentLogo)
+            return;
+        if (RefusedDuringTransfer(ctx_, QStringLiteral("Moving the logo")))
+            return;
+        showDragPointer();
+        Dragging = true;
+        // The grab point is where the button went down, so the preview
+        // does not jump when the drag starts.
+        DragStartX = LastMouseX = numtext::ToInt32(x);
+        DragStartY = LastMouseY = numtext::ToInt32(y);
+        DragOriginTaken = false;
+    } catch (const std::exception &e) {
+        ctx_.ShowError(QString::fromLocal8Bit(e.what()), 0, QStringLiteral("picPicture2_MouseDown"));
+    }
+}
+
+void LogoPosition::picPicture2_MouseMove(int index, double x, double y)
+{
+    try {
+        mouseMove(index, x, y);
+    } catch (const std::exception &e) {
+        ctx_.ShowError(QString::fromLocal8Bit(e.what()), 0, QStringLiteral("picPicture2_MouseMove"));
+    }
+}
+
+void LogoPosition::mouseMove(int index, double x, double y)
+{
+    SharedState &st = ctx_.state;
+    showDragPointer();
+    if (index != st.CurrentLogo)
+        return;
+    QWidget *pic = currentPreview();
+    if (!pic)
+        return;
+    if (!DragOriginTaken) {
+        DragOriginTaken = true;
+        DragOriginLeft = position::PreviewLeft(pic);
+        DragOriginTop = position::PreviewTop(pic);
+    }
+    if (st.DragThrottleTicks > 0)
+        return;
+    st.DragThrottleTicks = kThrottleTicks;
+
+    if (Dragging && !st.PanelLocked) {
+        if (RefusedDuringTransfer(ctx_, QStringLiteral("Moving the logo"))) {
+            Dragging = false; // one note, not one per move
+            return;
+        }
+        DragOriginLeft = position::ClampLeft(numtext::ToInt32(x - DragStartX + DragOriginLeft));
+        DragOriginTop = position::ClampTop(numtext::ToInt32(y - DragStartY + DragOriginTop));
+        position::SetPreviewTop(pic, int(DragOriginTop));
+        position::SetPreviewLeft(pic, int(DragOriginLeft));
+
+        const int h = position::PercentFromLeft(int(DragOriginLeft));
+        const int v = position::PercentFromTop(int(DragOriginTop));
+        ctx_.w.txtHPOS->setText(numtext::Plain(h));
+        ctx_.w.txtVPOS->setText(numtext::Plain(v));
+
+        send(7, position::VerticalUnitValueLimited(v, standard()));
+        send(6, position::HorizontalUnitValueLimited(h, standard()));
+    }
+    LastMouseX = numtext::ToInt32(x);
+    LastMouseY = numtext::ToInt32(y);
+}
+
+void LogoPosition::picPicture2_MouseUp(int)
+{
+    Dragging = false;
+}
+
+bool LogoPosition::eventFilter(QObject *watched, QEvent *event)
+{
+    MainWidgets &w = ctx_.w;
+    const QEvent::Type type = event->type();
+    if (watched == w.txtVPOS || watched == w.txtHPOS) {
+        const bool vertical = watched == w.txtVPOS;
+        // A held key repeats its press, not its release: one release, one send.
+        const bool keyUp = type == QEvent::KeyRelease && !static_cast<QKeyEvent *>(event)->isAutoRepeat();
+        const bool click = type == QEvent::MouseButtonRelease;
+        if (keyUp)
+            vertical ? txtVPOS_KeyUp() : txtHPOS_KeyUp();
+        else if (click)
+            vertical ? txtVPOS_Click() : txtHPOS_Click();
+        return false;
+    }
+    const int index = previewIndex(watched);
+    if (index < 0)
+        return false;
+    auto twipsAt = [](QEvent *e) {
+        const QPointF p = static_cast<QMouseEvent *>(e)->position();
+        return QPointF(position::PixelsToTwips(p.x()), position::PixelsToTwips(p.y()));
+    };
+    switch (type) {
+    case QEvent::MouseButtonPress: {
+        const QPointF p = twipsAt(event);
+        picPicture2_MouseDown(index, p.x(), p.y());
+        return true; // the preview keeps the pointer until the button comes up
+    }
+    case QEvent::MouseMove: {
+        const QPointF p = twipsAt(event);
+        picPicture2_MouseMove(index, p.x(), p.y());
+        return true;
+    }
+    case QEvent::MouseButtonRelease:
+        picPicture2_MouseUp(index);
+        return true;
+    default:
+        return false;
+    }
+}

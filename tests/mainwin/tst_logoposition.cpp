@@ -1,0 +1,386 @@
+// The H and V boxes and the drag of the current preview, in a whole main
+// window on an in-memory port: what reaches the wire, what the boxes show and
+// where the preview stands.
+#include "core/clock.h"
+#include "core/dialogs.h"
+#include "core/errorpanel.h"
+#include "core/mainwidgets.h"
+#include "core/settingsstore.h"
+#include "core/sharedstate.h"
+#include "link/fakeport.h"
+#include "mainwin/frmtavrix4.h"
+#include "mainwin/keyerpanel.h"
+#include "mainwin/logoposition.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QUuid>
+#include <QtTest>
+
+namespace {
+
+struct Rig {
+    QTemporaryDir dir;
+    SharedState state;
+    SettingsStore settings{dir.path()};
+    FixedClock clock{QDateTime(QDate(2026, 1, 1), QTime(9, 5, 7))};
+    ScriptedDialogs dialogs;
+    FakePort port;
+    std::unique_ptr<frmTavrix4> win;
+    int beeps = 0;
+
+    explicit Rig(bool ntsc = true)
+    {
+        port.present << 1;
+        settings.save("ComPort", " 1");
+        settings.save("TQ_Model", " 4");
+        settings.save("NTSC_PAL", ntsc ? " 0" : " 1");
+        win = std::make_unique<frmTavrix4>(frmTavrix4::Env{state, settings, clock, &dialogs, &port, {"tavrix"},
+                                                            "tavrix-test-" + QUuid::createUuid().toString(QUuid::Id128)});
+        win->Form_Load();
+        // Time is the ticks the tests give.
+        win->tmr_Delay->stop();
+        win->tmrSplash->stop();
+        pos().Beep = [this] { ++beeps; };
+        port.clearRecord();
+    }
+
+    MainWidgets &w() { return win->w; }
+    LogoPosition &pos() { return win->logoPosition(); }
+    QLabel *preview() { return w().picPicture2[state.CurrentLogo]; }
+    int top() { return position::PreviewTop(preview()); }
+    int left() { return position::PreviewLeft(preview()); }
+    void ticks(int n)
+    {
+        for (int i = 0; i < n; ++i)
+            win->tmr_Delay_Timer();
+    }
+    // The position commands on the wire, in order, whatever else went out.
+    QList<QByteArray> positions() const
+    {
+        QList<QByteArray> found;
+        static const QRegularExpression re(QStringLiteral("A[HV]P[0-9A-F]{2}    "));
+        auto it = re.globalMatch(QString::fromLatin1(port.sent()));
+        while (it.hasNext())
+            found << it.next().captured().toLatin1();
+        return found;
+    }
+    QString panelText() const { return win->w.frameError->state().text(); }
+    QString panelTitle() const { return win->w.frameError->state().title(); }
+    bool panelShown() const { return win->w.frameError->state().visible(); }
+
+    void type(QLineEdit *box, const QString &keys)
+    {
+        for (QChar c : keys)
+            QTest::keyClick(box, c.toLatin1());
+    }
+};
+
+} // namespace
+
+class TestLogoPosition : public QObject
+{
+    Q_OBJECT
+private slots:
+    void typingFiftyIntoVerticalUnderNtsc();
+    void typingBeyondHundredShowsHundred();
+    void palHorizontalEnds();
+    void numberBeyondSixteenBitsIsClamped();
+    void everyKeyReleaseSendsAgain();
+    void clickSends();
+    void emptyBoxOnlyBeeps();
+    void letterIsRefused();
+    void refusedWhileTransferRuns();
+    void dragPastTheFrameSendsEndValues();
+    void dragIsThrottledToThreeTicks();
+    void dragKeepsGrabPointUnderPointer();
+    void lockedPanelDragsNothing();
+    void onlyCurrentPreviewDrags();
+    void dragRefusedWhileTransferRuns();
+    void dragPointer();
+    void realMouseDrag();
+};
+
+void TestLogoPosition::typingFiftyIntoVerticalUnderNtsc()
+{
+    Rig r;
+    r.type(r.w().txtVPOS, "5");
+    QCOMPARE(r.port.sent(), QByteArray("AVP07    "));
+    r.type(r.w().txtVPOS, "0");
+    QCOMPARE(r.port.sent(), QByteArray("AVP07    AVP1E    "));
+    QCOMPARE(r.w().txtVPOS->text(), QString("50"));
+    QCOMPARE(r.top(), 1680);
+    QCOMPARE(r.preview()->y(), twips(1680));
+    QCOMPARE(r.beeps, 0);
+}
+
+void TestLogoPosition::typingBeyondHundredShowsHundred()
+{
+    Rig r;
+    r.type(r.w().txtVPOS, "150");
+    QCOMPARE(r.w().txtVPOS->text(), QString("100"));
+    QCOMPARE(r.port.sent(), QByteArray("AVP05    AVP0C    AVP37    "));
+    QCOMPARE(r.top(), 3120);
+}
+
+void TestLogoPosition::palHorizontalEnds()
+{
+    Rig r(false);
+    QVERIFY(r.w().NTSC_PAL[1]->isChecked());
+    r.type(r.w().txtHPOS, "100");
+    QCOMPARE(r.positions().last(), QByteArray("AHPCE    "));
+    QCOMPARE(r.left(), 4080);
+    r.port.clearRecord();
+    r.w().txtHPOS->setText("0");
+    r.pos().txtHPOS_Click();
+    QCOMPARE(r.port.sent(), QByteArray("AHP2A    "));
+    QCOMPARE(r.left(), 60);
+    QCOMPARE(r.preview()->x(), twips(60));
+}
+
+void TestLogoPosition::numberBeyondSixteenBitsIsClamped()
+{
+    Rig r;
+    for (const char *text : {"99999", "1e9", "-70000"}) {
+        r.w().txtVPOS->setText(text);
+        r.pos().txtVPOS_Click();
+    }
+    QCOMPARE(r.port.sent(), QByteArray("AVP37    AVP37    AVP04    "));
+    QCOMPARE(r.w().txtVPOS->text(), QString("0"));
+    QVERIFY(!r.panelShown());
+}
+
+void TestLogoPosition::everyKeyReleaseSendsAgain()
+{
+    Rig r;
+    r.w().txtHPOS->setText("50");
+    QTest::keyClick(r.w().txtHPOS, Qt::Key_Left);
+    QTest::keyClick(r.w().txtHPOS, Qt::Key_Shift);
+    QCOMPARE(r.port.sent(), QByteArray("AHP5E    AHP5E    "));
+    // A held key repeats its press only: one send when it comes up.
+    r.port.clearRecord();
+    QKeyEvent repeat(QEvent::KeyRelease, Qt::Key_Right, Qt::NoModifier, QString(), true);
+    QApplication::sendEvent(r.w().txtHPOS, &repeat);
+    QVERIFY(r.port.sent().isEmpty());
+}
+
+void TestLogoPosition::clickSends()
+{
+    Rig r;
+    r.w().txtVPOS->setText(" 25 ");
+    QTest::mouseClick(r.w().txtVPOS, Qt::LeftButton);
+    QCOMPARE(r.port.sent(), QByteArray("AVP11    ")); // 12.75 + 4 -> 17
+    QCOMPARE(r.w().txtVPOS->text(), QString("25"));
+}
+
+void TestLogoPosition::emptyBoxOnlyBeeps()
+{
+    Rig r;
+    r.type(r.w().txtVPOS, "5");
+    r.port.clearRecord();
+    QTest::keyClick(r.w().txtVPOS, Qt::Key_Backspace);
+    QCOMPARE(r.beeps, 1);
+    QVERIFY(!r.panelShown());
+    QVERIFY(r.port.sent().isEmpty());
+    QCOMPARE(r.w().txtVPOS->text(), QString());
+    QCOMPARE(r.top(), 384); // still where 5 % put it
+}
+
+void TestLogoPosition::letterIsRefused()
+{
+    Rig r;
+    r.type(r.w().txtHPOS, "a");
+    QCOMPARE(r.beeps, 1);
+    QVERIFY(r.panelShown());
+    QCOMPARE(r.panelText(), QString("Allowable Range 0 to 100%"));
+    QCOMPARE(r.panelTitle(), QString("txtHPOS"));
+    QCOMPARE(r.w().txtHPOS->text(), QString("0"));
+    QVERIFY(r.port.sent().isEmpty());
+}
+
+void TestLogoPosition::refusedWhileTransferRuns()
+{
+    Rig r;
+    r.state.LogoTransferRunning = true;
+    r.type(r.w().txtVPOS, "5");
+    QVERIFY(r.port.sent().isEmpty());
+    QVERIFY(r.panelText().contains("a logo transfer is running"));
+    QCOMPARE(r.top(), 240);
+    r.state.LogoTransferRunning = false;
+    QTest::keyClick(r.w().txtVPOS, Qt::Key_End);
+    QCOMPARE(r.port.sent(), QByteArray("AVP07    "));
+}
+
+void TestLogoPosition::dragPastTheFrameSendsEndValues()
+{
+    Rig r;
+    LogoPosition &p = r.pos();
+    const int k = r.state.CurrentLogo;
+    p.picPicture2_MouseDown(k, 100, 100);
+    p.picPicture2_MouseMove(k, 100 + 9000, 100 + 9000);
+    QCOMPARE(r.positions(), QList<QByteArray>({"AVP37    ", "AHP9A    "}));
+    QCOMPARE(r.w().txtVPOS->text(), QString("100"));
+    QCOMPARE(r.w().txtHPOS->text(), QString("100"));
+    QCOMPARE(r.left(), 4080);
+    QCOMPARE(r.top(), 3120);
+
+    r.ticks(3);
+    r.port.clearRecord();
+    p.picPicture2_MouseMove(k, -20000, -20000);
+    QCOMPARE(r.positions(), QList<QByteArray>({"AVP04    ", "AHP22    "}));
+    QCOMPARE(r.w().txtVPOS->text(), QString("0"));
+    QCOMPARE(r.w().txtHPOS->text(), QString("0"));
+    QCOMPARE(r.left(), 60);
+    QCOMPARE(r.top(), 240);
+    p.picPicture2_MouseUp(k);
+    QVERIFY(!p.Dragging);
+}
+
+void TestLogoPosition::dragIsThrottledToThreeTicks()
+{
+    Rig r;
+    LogoPosition &p = r.pos();
+    const int k = r.state.CurrentLogo;
+    p.picPicture2_MouseDown(k, 0, 0);
+    p.picPicture2_MouseMove(k, 0, 1440); // 50 % down: handled
+    QCOMPARE(r.positions(), QList<QByteArray>({"AVP1E    ", "AHP22    "}));
+    p.picPicture2_MouseMove(k, 0, 0); // dropped
+    QCOMPARE(r.positions().size(), 2);
+    r.ticks(2);
+    p.picPicture2_MouseMove(k, 0, 0); // still dropped
+    QCOMPARE(r.positions().size(), 2);
+    QCOMPARE(r.top(), 1680);
+    r.ticks(1);
+    p.picPicture2_MouseMove(k, 0, 288); // handled, from where the preview now is
+    QCOMPARE(r.top(), 1680 + 288);
+    QCOMPARE(r.w().txtVPOS->text(), QString("60"));
+    QCOMPARE(r.positions().mid(2), QList<QByteArray>({"AVP23    ", "AHP22    "})); // 30.6 + 4 -> 35
+}
+
+void TestLogoPosition::dragKeepsGrabPointUnderPointer()
+{
+    Rig r;
+    LogoPosition &p = r.pos();
+    const int k = r.state.CurrentLogo;
+    r.w().txtVPOS->setText("50");
+    p.txtVPOS_Click();
+    r.w().txtHPOS->setText("50");
+    p.txtHPOS_Click();
+    QCOMPARE(r.top(), 1680);
+    QCOMPARE(r.left(), 2070);
+    // Hovering first, then a press elsewhere on the preview: the press is
+    // the grab point, so a move that holds still leaves the preview alone.
+    p.picPicture2_MouseMove(k, 10, 10);
+    r.ticks(3);
+    p.picPicture2_MouseDown(k, 500.4, 200.6);
+    p.picPicture2_MouseMove(k, 500.4, 200.6);
+    QCOMPARE(r.top(), 1680);
+    QCOMPARE(r.left(), 2070);
+    r.ticks(3);
+    // The preview followed the pointer by 402 twips to the right (10 %).
+    p.picPicture2_MouseMove(k, 902.4, 200.6);
+    QCOMPARE(r.left(), 2472);
+    QCOMPARE(r.w().txtHPOS->text(), QString("60"));
+    QCOMPARE(r.w().txtVPOS->text(), QString("50"));
+    QCOMPARE(r.positions().last(), QByteArray("AHP6A    ")); // Int(72) + 34 = 106
+}
+
+void TestLogoPosition::lockedPanelDragsNothing()
+{
+    Rig r;
+    r.win->keyerPanel().mnuPanelLock_Click();
+    QVERIFY(r.state.PanelLocked);
+    QVERIFY(!r.preview()->isEnabled());
+    r.port.clearRecord();
+    LogoPosition &p = r.pos();
+    const int k = r.state.CurrentLogo;
+    p.picPicture2_MouseDown(k, 0, 0);
+    p.picPicture2_MouseMove(k, 3000, 3000);
+    QVERIFY(r.positions().isEmpty());
+    QCOMPARE(r.top(), 240);
+    QCOMPARE(r.left(), 60);
+}
+
+void TestLogoPosition::onlyCurrentPreviewDrags()
+{
+    Rig r;
+    LogoPosition &p = r.pos();
+    const int other = r.state.CurrentLogo == 2 ? 3 : 2;
+    p.picPicture2_MouseDown(other, 0, 0);
+    QVERIFY(!p.Dragging);
+    p.picPicture2_MouseMove(other, 3000, 3000);
+    QVERIFY(r.positions().isEmpty());
+    QCOMPARE(r.w().picPicture2[other]->property("topTwips"), QVariant());
+}
+
+void TestLogoPosition::dragRefusedWhileTransferRuns()
+{
+    Rig r;
+    LogoPosition &p = r.pos();
+    const int k = r.state.CurrentLogo;
+    r.state.LogoTransferRunning = true;
+    p.picPicture2_MouseDown(k, 0, 0);
+    QVERIFY(!p.Dragging);
+    QVERIFY(r.panelText().contains("Moving the logo refused"));
+    // A transfer that starts during a drag ends the drag with one note.
+    r.state.LogoTransferRunning = false;
+    p.picPicture2_MouseDown(k, 0, 0);
+    QVERIFY(p.Dragging);
+    r.state.LogoTransferRunning = true;
+    r.w().frameError->cmdErrOK_Click();
+    p.picPicture2_MouseMove(k, 1000, 1000);
+    QVERIFY(!p.Dragging);
+    QCOMPARE(r.panelText().count("refused"), 1);
+    r.ticks(3);
+    p.picPicture2_MouseMove(k, 2000, 2000);
+    QCOMPARE(r.panelText().count("refused"), 1);
+    QVERIFY(r.positions().isEmpty());
+    QCOMPARE(r.top(), 240);
+}
+
+void TestLogoPosition::dragPointer()
+{
+    Rig r;
+    QWidget *window = r.win.get();
+    QVERIFY(!window->testAttribute(Qt::WA_SetCursor));
+    r.pos().picPicture2_MouseMove(0, 1, 1); // any preview shows it
+    QCOMPARE(window->cursor().shape(), Qt::BitmapCursor);
+    QCOMPARE(window->cursor().hotSpot(), QPoint(16, 16));
+    // Moving over the frame without a button shows the default pointer again.
+    QMouseEvent move(QEvent::MouseMove, QPointF(2, 2), QPointF(2, 2), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(r.w().LOGO_FRAME, &move);
+    QCOMPARE(window->cursor().shape(), Qt::ArrowCursor);
+    r.pos().picPicture2_MouseMove(r.state.CurrentLogo, 1, 1);
+    QCOMPARE(window->cursor().shape(), Qt::BitmapCursor);
+}
+
+void TestLogoPosition::realMouseDrag()
+{
+    Rig r;
+    r.win->show();
+    QVERIFY(QTest::qWaitForWindowExposed(r.win.get()));
+    r.win->tmr_Delay->stop();
+    QLabel *pic = r.preview();
+    pic->show();
+    pic->resize(40, 20);
+    const QPoint at(5, 5);
+    const QPoint startPos = pic->pos();
+    QTest::mousePress(pic, Qt::LeftButton, Qt::NoModifier, at);
+    QVERIFY(r.pos().Dragging);
+    r.ticks(3);
+    QTest::mouseMove(pic, at + QPoint(30, 20));
+    // The grab point stays under the pointer (to the pixel the twips allow).
+    QVERIFY2((pic->pos() - (startPos + QPoint(30, 20))).manhattanLength() <= 2,
+             qPrintable(QString("%1,%2").arg(pic->x()).arg(pic->y())));
+    QCOMPARE(r.positions().size(), 2);
+    QTest::mouseRelease(pic, Qt::LeftButton, Qt::NoModifier, at + QPoint(30, 20));
+    QVERIFY(!r.pos().Dragging);
+}
+
+QTEST_MAIN(TestLogoPosition)
+#include "tst_logoposition.moc"

@@ -87,6 +87,8 @@ class TestLogoPosition : public QObject
 {
     Q_OBJECT
 private slots:
+    // Geometry below is checked in twips at the design font.
+    void initTestCase() { SetFontScale(1.0); }
     void typingFiftyIntoVerticalUnderNtsc();
     void typingBeyondHundredShowsHundred();
     void palHorizontalEnds();

@@ -23,6 +23,10 @@
 #include "logo/keycolourmenus.h"
 #include "logo/logostore.h"
 #include "logo/logotransfer.h"
+#include "schedule/localscheduler.h"
+#include "schedule/schedulemenus.h"
+#include "schedule/schedulerules.h"
+#include "schedule/schedulesend.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -87,11 +91,23 @@ frmTavrix4::frmTavrix4(Env env, QWidget *parent)
     logoTransfer_->connectControls();
     keyColours_ = std::make_unique<KeyColourMenus>(*link_);
     keyColours_->connectControls();
+    scheduleSend_ = std::make_unique<ScheduleSend>(*link_);
+    scheduleSend_->connectControls();
+    LocalScheduler::Hooks schedulerHooks;
+    schedulerHooks.CmdTree = slotHooks.CmdTree;
+    schedulerHooks.optLOGO_Click = [this](int slot) { selector_->optLOGO_Click(slot); };
+    scheduler_ = std::make_unique<LocalScheduler>(*link_, tmrSchedule, schedulerHooks);
+    scheduler_->connectControls();
+    scheduleMenus_ = std::make_unique<ScheduleMenus>(*link_, *scheduler_, this);
+    scheduleMenus_->connectControls();
     SettingsRestore::Hooks restoreHooks;
     // The video-standard option and the time bars run their own handlers
     // when the restore sets them.
     restoreHooks.Read_File = slotHooks.Read_File;
-    restoreHooks.SetScheduleTimer = [this](bool on) { on ? tmrSchedule->start() : tmrSchedule->stop(); };
+    restoreHooks.ParseScheduleList = [this](int which, const QString &text) {
+        return schedule::ParseScheduleList(state_, which, text).join(QStringLiteral("\r\n"));
+    };
+    restoreHooks.SetScheduleTimer = [this](bool on) { scheduler_->SetTimer(on); };
     restore_ = std::make_unique<SettingsRestore>(w, state_, settings_, *layout_, *selector_, restoreHooks);
 
     // Moving the mouse over the window or the two frames ends a drag cursor.

@@ -28,6 +28,9 @@ class ReplyInterpreter;
 class LogoStore;
 class LogoTransfer;
 class KeyColourMenus;
+class ScheduleSend;
+class LocalScheduler;
+class ScheduleMenus;
 
 class frmTavrix4 : public QMainWindow
 {
@@ -78,6 +81,8 @@ public:
     // The public sending member of the window.
     void SendCom(const QByteArray &text);
     SlotSelector &slotSelector() { return *selector_; }
+    LocalScheduler &scheduler() { return *scheduler_; }
+    ScheduleMenus &scheduleMenus() { return *scheduleMenus_; }
 
     // The command builder; sends nothing until the link exists.
     void CmdTree(int selector, QByteArray &parameter);
@@ -118,5 +123,8 @@ private:
     std::unique_ptr<LogoStore> logoStore_;
     std::unique_ptr<LogoTransfer> logoTransfer_;
     std::unique_ptr<KeyColourMenus> keyColours_;
+    std::unique_ptr<ScheduleSend> scheduleSend_;
+    std::unique_ptr<LocalScheduler> scheduler_;
+    std::unique_ptr<ScheduleMenus> scheduleMenus_;
     bool unloaded_ = false;
 };

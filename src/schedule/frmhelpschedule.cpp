@@ -23,20 +23,23 @@ frmHelpSchedule::frmHelpSchedule(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmHelpSchedule"));
     setWindowTitle(QStringLiteral("Schedule Help"));
-    setFixedSize(twips(6735), twips(5115));
-
     TabStrip1 = new QTabBar(this);
     TabStrip1->setObjectName(QStringLiteral("TabStrip1"));
     TabStrip1->setExpanding(false);
-    TabStrip1->setUsesScrollButtons(true);
+    TabStrip1->setUsesScrollButtons(false);
     for (const char *caption : {"Start", "End", "T-ON", "Repeat", "Logo", "Day-Of-Week", "SAVE ", "Scan Conflicts"})
         TabStrip1->addTab(QLatin1String(caption));
-    TabStrip1->setGeometry(twips(120), twips(120), twips(6495), TabStrip1->sizeHint().height());
+    // Every tab caption whole: the window widens when the font needs it.
+    const int extra = qMax(0, TabStrip1->sizeHint().width() - twips(6495));
+    const QSize tabs = TabStrip1->sizeHint();
+    TabStrip1->setGeometry(twips(120), twips(120), twips(6495) + extra, tabs.height());
+    const int pageTop = qMax(twips(660), twips(120) + tabs.height() + twips(60));
 
     txtHelp = new QPlainTextEdit(this);
     txtHelp->setObjectName(QStringLiteral("txtHelp"));
     txtHelp->setReadOnly(true);
-    txtHelp->setGeometry(twips(180), twips(660), twips(6375), twips(4275));
+    txtHelp->setGeometry(twips(180), pageTop, twips(6375) + extra, twips(4275));
+    setFixedSize(twips(6735) + extra, pageTop + twips(4275) + twips(180));
 
     connect(TabStrip1, &QTabBar::currentChanged, this, [this](int i) { TabStrip1_Click(i + 1); });
     // Form_Load: the first page.

@@ -236,10 +236,10 @@ void frmSchedule::build()
     Label12 = new QLabel(QStringLiteral("Current Time"), client);
     Label12->setObjectName(QStringLiteral("Label12"));
     Label12->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    Label12->setGeometry(Twips(kLogoLeft - 600, 120, 1800, 300));
+    Label12->setGeometry(Twips(kLogoLeft - 1440, 120, 2280, 300));
     lblCurrentTime = new QLabel(QStringLiteral("00:00:00"), client);
     lblCurrentTime->setObjectName(QStringLiteral("lblCurrentTime"));
-    lblCurrentTime->setGeometry(Twips(kDayLeft - 60, 120, 1500, 300));
+    lblCurrentTime->setGeometry(Twips(kLogoLeft + 960, 120, 1500, 300));
 
     const int sliderTop = 6960;
     Label2 = new QLabel(QStringLiteral("PC Sync adjust"), client);

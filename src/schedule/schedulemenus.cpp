@@ -19,6 +19,11 @@ ScheduleMenus::ScheduleMenus(LinkContext &ctx, LocalScheduler &scheduler, QWidge
 {
 }
 
+ScheduleMenus::~ScheduleMenus()
+{
+    delete editor_.data();
+}
+
 void ScheduleMenus::connectControls()
 {
     for (int i = 0; i < 2; ++i) {
@@ -62,7 +67,7 @@ void ScheduleMenus::mnuScheduleEdit_Click(int index)
         } pointer{parent_};
         // The window is the main window's child: should that go while the
         // modal loop runs, it takes the window with it.
-        QPointer<frmSchedule> editor = new frmSchedule(
+        QPointer<frmSchedule> editor = editor_ = new frmSchedule(
             frmSchedule::Env{st, ctx_.settings, ctx_.clock, ctx_.dialogs, &scheduler_, {}, hooks.ShowAbout}, parent_);
         if (hooks.ShowModal)
             hooks.ShowModal(*editor);

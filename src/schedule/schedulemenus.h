@@ -2,6 +2,7 @@
 // The main window's "&Schedule" menu items "Schedule &View" (opens the
 // schedule window modally) and "Schedule &Lock" (toggles the lock, which
 // takes effect at the next opening).
+#include <QPointer>
 #include <functional>
 
 struct LinkContext;
@@ -20,6 +21,10 @@ public:
     };
 
     ScheduleMenus(LinkContext &ctx, LocalScheduler &scheduler, QWidget *parent, Hooks hooks = {});
+    // A window still open goes first, while the scheduler it is known to lives.
+    ~ScheduleMenus();
+    ScheduleMenus(const ScheduleMenus &) = delete;
+    ScheduleMenus &operator=(const ScheduleMenus &) = delete;
 
     // Connects mnuScheduleEdit(0) and (1).
     void connectControls();
@@ -33,4 +38,5 @@ private:
     LocalScheduler &scheduler_;
     QWidget *parent_;
     bool open_ = false;
+    QPointer<frmSchedule> editor_;
 };

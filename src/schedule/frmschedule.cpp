@@ -32,28 +32,28 @@
 namespace {
 
 // Geometry in twips.
-constexpr int kClientWidth = 10800;
+constexpr int kClientWidth = 11040;
 constexpr int kClientHeight = 7515;
 constexpr int kGridTop = 855;
 constexpr int kRowPitch = 270;
 constexpr int kCellHeight = 255;
 constexpr int kBarLeft = 120;
-constexpr int kBarPitch = 600;
+constexpr int kBarPitch = 660;
 constexpr int kBarWidth = 255;
 constexpr int kBarHeight = 5370;
 constexpr int kHeaderTop = 540;
 constexpr int kHeaderHeight = 270;
-constexpr int kOptionLeft = 2640;
+constexpr int kOptionLeft = 2880;
 constexpr int kOptionWidth = 270;
-constexpr int kTimeLeft = 2940;
+constexpr int kTimeLeft = 3180;
 constexpr int kTimePitch = 1110;
 constexpr int kTimeWidth = 1080;
-constexpr int kLogoLeft = 7380;
+constexpr int kLogoLeft = 7620;
 constexpr int kLogoWidth = 630;
-constexpr int kDayLeft = 8100;
+constexpr int kDayLeft = 8340;
 constexpr int kDayPitch = 300;
 constexpr int kDayWidth = 285;
-constexpr int kAllLeft = 10230;
+constexpr int kAllLeft = 10470;
 constexpr int kAllWidth = 420;
 
 constexpr quint32 kDayCellColour = 0x8000000E;

@@ -13,6 +13,7 @@
 #include <QRadioButton>
 #include <QTimer>
 #include <QtTest>
+#include <stdexcept>
 
 namespace {
 
@@ -82,6 +83,7 @@ private slots:
     void twoRowsBothSelectEverySecond();
     void rowMadeInactiveByAnEditIsSwitchedOff();
     void switchingOnAndOffSendsNothing();
+    void failureEndsThePassWithItsMark();
     void startUpRunsTheStoredScheduler();
     void startUpWithSchedulerOff();
 };
@@ -251,6 +253,23 @@ void TestLocalScheduler::rowMadeInactiveByAnEditIsSwitchedOff()
     QCOMPARE(sent[0].command, QByteArray("AT0    "));
     QVERIFY(rig.window->w.Shape1[2]->isHidden());
     QCOMPARE(colour::backColour(rig.window->w.optTAKE), colour::ButtonFace);
+}
+
+void TestLocalScheduler::failureEndsThePassWithItsMark()
+{
+    SchedRig rig;
+    rig.linkUp();
+    SetRow(rig.state, 0, 0, 5760, 240, 240, 2, 127);
+    SetRow(rig.state, 1, 0, 5760, 240, 240, 3, 127);
+    LocalScheduler &s = rig.window->scheduler();
+    s.hooks.optLOGO_Click = [](int) { throw std::runtime_error("slot file unreadable"); };
+    s.LookAheadPhase = false; // the next pass looks ahead
+    s.tmrSchedule_Timer();
+    QCOMPARE(rig.panelTitle(), QString("Scan_Schedule x5a"));
+    QCOMPARE(rig.panelText(), QString("slot file unreadable"));
+    // The pass ended at row 0: row 1's logo was not selected.
+    QCOMPARE(rig.port.sent(), QByteArray("AJ02    "));
+    QCOMPARE(s.Scan_Schedule(), -1);
 }
 
 void TestLocalScheduler::switchingOnAndOffSendsNothing()

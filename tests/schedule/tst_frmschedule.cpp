@@ -19,6 +19,7 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTabBar>
+#include <QTimer>
 #include <QtTest>
 
 namespace {
@@ -92,6 +93,7 @@ private slots:
     void editsReachTheNextSendWithoutSave();
     void schedulerColoursRowsWhileOpen();
     void lockMenu();
+    void viewMenuOpensModally();
     void helpPages();
 };
 
@@ -528,6 +530,27 @@ void TestFrmSchedule::lockMenu()
     QVERIFY(!rig.state.ScheduleLocked);
     QVERIFY(!lock->isChecked());
     QCOMPARE(rig.settings.get("Locked", "?"), QString("False"));
+}
+
+void TestFrmSchedule::viewMenuOpensModally()
+{
+    SchedRig rig;
+    QString seen;
+    bool openWhileShown = false;
+    // The modal loop runs; the first event it delivers closes the window.
+    QTimer::singleShot(0, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal)
+            return;
+        seen = modal->windowTitle();
+        openWhileShown = rig.window->scheduler().ScheduleEditorOpen();
+        modal->close();
+    });
+    rig.window->w.mnuScheduleEdit[0]->trigger();
+    QCOMPARE(seen, QString("QNDL Take Scheduler"));
+    QVERIFY(openWhileShown);
+    QVERIFY(!rig.window->scheduler().ScheduleEditorOpen());
+    QVERIFY(rig.window->findChildren<frmSchedule *>().isEmpty());
 }
 
 void TestFrmSchedule::helpPages()

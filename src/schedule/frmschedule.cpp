@@ -79,6 +79,16 @@ QLabel *HeaderWord(QWidget *parent, const char *text, int left, int width)
     return l;
 }
 
+// The trim slider's label for slider value v (the trim is minus v).
+QString TrimText(long v)
+{
+    if (v < 0)
+        return numtext::Plain(-v) + QStringLiteral(" sec Fast");
+    if (v == 0)
+        return QStringLiteral("0 sec");
+    return numtext::Plain(v) + QStringLiteral(" sec Slow");
+}
+
 } // namespace
 
 frmSchedule::frmSchedule(Env env, QWidget *parent) : QDialog(parent), env_(std::move(env)), state_(env_.state)
@@ -329,6 +339,8 @@ void frmSchedule::Form_SetUp()
         const long v = -state_.SyncAdjust;
         if (v >= HS_Sync_adjust->minimum() && v <= HS_Sync_adjust->maximum())
             HS_Sync_adjust->setValue(int(v));
+        else
+            Lbl_tim_adj->setText(TrimText(v));
         Scan_Conflicts();
     } catch (...) {
         reportFailure(QStringLiteral("Form_SetUp"));
@@ -550,12 +562,7 @@ void frmSchedule::Timer1_Timer()
 
 void frmSchedule::HS_Sync_adjust_Change(int v)
 {
-    if (v < 0)
-        Lbl_tim_adj->setText(numtext::Plain(-v) + QStringLiteral(" sec Fast"));
-    else if (v == 0)
-        Lbl_tim_adj->setText(QStringLiteral("0 sec"));
-    else
-        Lbl_tim_adj->setText(numtext::Plain(v) + QStringLiteral(" sec Slow"));
+    Lbl_tim_adj->setText(TrimText(v));
     state_.SyncAdjust = -v;
 }
 

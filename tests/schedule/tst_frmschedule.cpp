@@ -427,9 +427,11 @@ void TestFrmSchedule::trimOutsideTheSliderIsKept()
 {
     Editor e;
     e.state.SyncAdjust = 45; // hand-edited: beyond the slider
+    e.state.SyncSliderVisible = true;
     frmSchedule &f = e.open();
-    QVERIFY(f.HS_Sync_adjust->isHidden());
     QCOMPARE(e.state.SyncAdjust, 45L);
+    QCOMPARE(f.HS_Sync_adjust->value(), 0);
+    QCOMPARE(f.Lbl_tim_adj->text(), QString("45 sec Fast"));
 }
 
 void TestFrmSchedule::clockLabel()

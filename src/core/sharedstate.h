@@ -65,7 +65,7 @@ struct SharedState {
     std::array<long, 20> SchedOnTime{};
     std::array<long, 20> SchedRepeat{};
     std::array<long, 20> SchedLogo{};
-    std::array<long, 20> SchedDays{};
+    std::array<long, 20> SchedDays{}; // per row: bit d set = runs on day d (0 Sunday .. 6 Saturday)
     std::array<long, 20> SchedDaysMask{};
     std::array<bool, 20> SchedTakeOn{};
     // The six schedule lists as restored at start-up (S_Start, S_End, S_ON,

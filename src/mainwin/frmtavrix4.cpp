@@ -1,5 +1,6 @@
 #include "frmtavrix4.h"
 
+#include "frmsplash.h"
 #include "helpmenu.h"
 #include "gpimenu.h"
 #include "instanceguard.h"
@@ -30,6 +31,10 @@
 #include "logo/logoupload.h"
 #include "logo/romexport.h"
 #include "schedule/clockmenus.h"
+#include "schedule/localscheduler.h"
+#include "schedule/schedulemenus.h"
+#include "schedule/schedulerules.h"
+#include "schedule/schedulesend.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -111,14 +116,31 @@ frmTavrix4::frmTavrix4(Env env, QWidget *parent)
     previewHooks.Read_File = slotHooks.Read_File;
     preview_ = std::make_unique<LogoPreview>(state_, w, settings_, previewHooks);
     preview_->connectControls();
+    scheduleSend_ = std::make_unique<ScheduleSend>(*link_);
+    scheduleSend_->connectControls();
+    LocalScheduler::Hooks schedulerHooks;
+    schedulerHooks.CmdTree = slotHooks.CmdTree;
+    schedulerHooks.optLOGO_Click = [this](int slot) { selector_->optLOGO_Click(slot); };
+    scheduler_ = std::make_unique<LocalScheduler>(*link_, tmrSchedule, schedulerHooks);
+    scheduler_->connectControls();
+    scheduleMenus_ = std::make_unique<ScheduleMenus>(*link_, *scheduler_, this);
+    scheduleMenus_->connectControls();
     SettingsRestore::Hooks restoreHooks;
     // The video-standard option and the time bars run their own handlers
     // when the restore sets them.
     restoreHooks.Read_File = slotHooks.Read_File;
-    restoreHooks.SetScheduleTimer = [this](bool on) { on ? tmrSchedule->start() : tmrSchedule->stop(); };
+    restoreHooks.ParseScheduleList = [this](int which, const QString &text) {
+        return schedule::ParseScheduleList(state_, which, text).join(QStringLiteral("\r\n"));
+    };
+    restoreHooks.SetScheduleTimer = [this](bool on) { scheduler_->SetTimer(on); };
     restore_ = std::make_unique<SettingsRestore>(w, state_, settings_, *layout_, *selector_, restoreHooks);
     help_ = std::make_unique<HelpMenu>(*link_, this, tmrSplash);
     help_->connectControls();
+    // The schedule editor's Help > About: the About box with the links.
+    scheduleMenus_->hooks.ShowAbout = [this](QWidget *parent) {
+        frmSplash about(true, help_->openUrl, parent);
+        about.exec();
+    };
 
     // Moving the mouse over the window or the two frames ends a drag cursor.
     for (QWidget *wd : {static_cast<QWidget *>(w.client), static_cast<QWidget *>(w.LOGO_FRAME),

@@ -35,6 +35,9 @@ class ClockMenus;
 class GpiMenu;
 class LogoPosition;
 class LogoPreview;
+class ScheduleSend;
+class LocalScheduler;
+class ScheduleMenus;
 
 class frmTavrix4 : public QMainWindow
 {
@@ -94,6 +97,8 @@ public:
     GpiMenu &gpiMenu() { return *gpiMenu_; }
     LogoPosition &logoPosition() { return *position_; }
     LogoPreview &logoPreview() { return *preview_; }
+    LocalScheduler &scheduler() { return *scheduler_; }
+    ScheduleMenus &scheduleMenus() { return *scheduleMenus_; }
 
     // The command builder; sends nothing until the link exists.
     void CmdTree(int selector, QByteArray &parameter);
@@ -141,5 +146,8 @@ private:
     std::unique_ptr<GpiMenu> gpiMenu_;
     std::unique_ptr<LogoPosition> position_;
     std::unique_ptr<LogoPreview> preview_;
+    std::unique_ptr<ScheduleSend> scheduleSend_;
+    std::unique_ptr<LocalScheduler> scheduler_;
+    std::unique_ptr<ScheduleMenus> scheduleMenus_;
     bool unloaded_ = false;
 };

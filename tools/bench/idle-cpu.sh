@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Measures the CPU that the idle program uses while it polls the unit
 # simulator. Usage: tools/bench/idle-cpu.sh [build-dir] [seconds]
+# Extra settings lines (name=value, one a line) may come in IDLE_SETTINGS,
+# e.g. IDLE_SETTINGS='ScheduleOn=True' to measure with the scheduler running.
 set -euo pipefail
 build=${1:-build}
 secs=${2:-60}
@@ -8,7 +10,7 @@ work=$(mktemp -d)
 trap 'kill $simpid $apppid 2>/dev/null || true; rm -rf "$work"' EXIT
 
 mkdir -p "$work/ports" "$work/config/Velmo"
-printf '[FormInit]\nComPort= 1\n' > "$work/config/Velmo/Quindle.ini"
+printf '[FormInit]\nComPort= 1\n%s\n' "${IDLE_SETTINGS:-}" > "$work/config/Velmo/Quindle.ini"
 mkfifo "$work/simctl"
 "$build/tools/unitsim/unitsim" --ports-dir "$work/ports" --com 1 < "$work/simctl" > "$work/sim.out" &
 simpid=$!

@@ -277,8 +277,7 @@ void Unit::execute(const QByteArray &word, const QByteArray &param, QByteArray &
         } else if (word == "KZU") {
             out += hdUpload();
         } else if (word == "KZT") {
-            m_schedule = param.left(kScheduleBytes);
-            out += param.endsWith(kFourFF) ? "    KZTIM OK\r" : "    KZERR BAD\r";
+            out += takeSchedule(param);
         } else {
             executeClockAndSetup(word, param, out);
         }
@@ -310,6 +309,16 @@ bool Unit::executeClockAndSetup(const QByteArray &word, const QByteArray &param,
         return false;
     }
     return true;
+}
+
+QByteArray Unit::takeSchedule(const QByteArray &param)
+{
+    // The 400 table bytes (five field blocks of 20 rows, tag before every
+    // byte) and four 0xFF; the unit keeps the table and says it has.
+    if (!param.endsWith(kFourFF))
+        return "    KZERR BAD\r";
+    m_schedule = param.left(kScheduleBytes);
+    return "    KZTIM OK\r";
 }
 
 Unit::Step Unit::takeSdField()

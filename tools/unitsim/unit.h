@@ -59,6 +59,7 @@ private:
     enum class Step { Done, NeedMore };
 
     Step parseCommand(QByteArray &out);
+    QByteArray takeSchedule(const QByteArray &param);
     Step takeSdField();
     Step takeHdImage(QByteArray &out);
     void execute(const QByteArray &word, const QByteArray &param, QByteArray &out);

@@ -1,0 +1,195 @@
+#include "localscheduler.h"
+
+#include "forecolour.h"
+#include "schedulerules.h"
+
+#include "core/clock.h"
+#include "core/colour.h"
+#include "core/failure.h"
+#include "core/mainwidgets.h"
+#include "core/numtext.h"
+#include "core/settingsstore.h"
+#include "core/sharedstate.h"
+#include "link/linkcontext.h"
+
+#include <QAction>
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+
+namespace {
+
+// The control of a slot, or null when the slot has none (above 15, below 0).
+template <typename Array>
+auto *control(const Array &a, long index)
+{
+    return (index >= 0 && index < long(a.size())) ? a[size_t(index)] : nullptr;
+}
+
+} // namespace
+
+LocalScheduler::LocalScheduler(LinkContext &ctx, QTimer *tmrSchedule, Hooks h)
+    : hooks(std::move(h)), ctx_(ctx), timer_(tmrSchedule)
+{
+}
+
+void LocalScheduler::connectControls()
+{
+    if (timer_)
+        QObject::connect(timer_, &QTimer::timeout, timer_, [this] { tmrSchedule_Timer(); });
+    if (QAction *a = ctx_.w.mnuScheduleOnOff) {
+        QObject::connect(a, &QAction::triggered, a, [this, a](bool checked) {
+            // The handler alone decides the check mark.
+            a->setChecked(!checked);
+            mnuScheduleOnOff_Click();
+        });
+    }
+}
+
+void LocalScheduler::SetTimer(bool on)
+{
+    if (!timer_)
+        return;
+    if (on)
+        timer_->start();
+    else
+        timer_->stop();
+}
+
+void LocalScheduler::tmrSchedule_Timer()
+{
+    try {
+        LookAheadPhase = !LookAheadPhase;
+        Scan_Schedule();
+        if (QLabel *l = ctx_.w.lblRunning) {
+            const quint32 now = schedule::foreColour(l);
+            schedule::setForeColour(l, now != colour::Yellow ? colour::Yellow : colour::Blue);
+        }
+    } catch (...) {
+        ctx_.ShowError(DescribeCurrentException(), 0, QStringLiteral("tmrSchedule_Timer"));
+    }
+}
+
+void LocalScheduler::send(int selector, QByteArray parameter)
+{
+    if (hooks.CmdTree)
+        hooks.CmdTree(selector, parameter);
+}
+
+void LocalScheduler::selectLogo(int logo, QString &mark)
+{
+    mark = QStringLiteral("x5a");
+    MainWidgets &w = ctx_.w;
+    if (SchedUnitLogo == 0)
+        SchedUnitLogo = 1;
+    // Slots above 15 have no button, lamp or menu item: only those are skipped.
+    schedule::setForeColour(control(w.optLOGO, SchedUnitLogo), colour::White);
+    schedule::setForeColour(control(w.optLOGO, logo), colour::Green);
+    send(kLogoSelect, QByteArray::number(logo).rightJustified(2, '0'));
+    if (QAction *item = control(w.mnuLogoSel, SchedUnitLogo))
+        item->setChecked(false);
+    SchedUnitLogo = logo;
+    if (QAction *item = control(w.mnuLogoSel, logo))
+        item->setChecked(true);
+    if (hooks.optLOGO_Click)
+        hooks.optLOGO_Click(logo);
+}
+
+void LocalScheduler::switchTake(int row, bool on, QString &mark)
+{
+    SharedState &st = ctx_.state;
+    MainWidgets &w = ctx_.w;
+    const long logo = st.SchedLogo[row];
+    if (on) {
+        mark = QStringLiteral("x5a");
+        QFrame *lamp = control(w.Shape1, logo);
+        colour::setBackColour(lamp, colour::Red);
+        mark = QStringLiteral("x5b");
+        if (lamp)
+            lamp->show();
+        mark = QStringLiteral("x5d");
+    } else {
+        mark = QStringLiteral("x7");
+        if (QFrame *lamp = control(w.Shape1, logo)) {
+            colour::setBackColour(lamp, colour::ButtonFace);
+            lamp->hide();
+        }
+    }
+    st.SchedTakeOn[row] = on;
+    // A command refused or held is not sent again: the row's flag follows the
+    // rule, and its next command is the opposite one.
+    if (!RefusedDuringTransfer(ctx_, on ? QStringLiteral("Scheduled TAKE on") : QStringLiteral("Scheduled TAKE off")))
+        send(on ? kTakeOn : kTakeOff, QByteArray());
+    colour::setBackColour(w.optTAKE, on ? colour::Green : colour::ButtonFace);
+}
+
+int LocalScheduler::Scan_Schedule()
+{
+    SharedState &st = ctx_.state;
+    QString mark = QStringLiteral("x0");
+    try {
+        // One reading of the clock: the day and the time belong together.
+        const schedule::DayTime at = schedule::EvaluationTime(ctx_.clock.now(), st.SyncAdjust, LookAheadPhase);
+        for (int row = 0; row <= SharedState::tblsiz; ++row) {
+            mark = QStringLiteral("x0");
+            const bool active = schedule::RowActive(st, row, at);
+            mark = QStringLiteral("x4");
+            const long logo = st.SchedLogo[row];
+            if (LookAheadPhase) {
+                // A running logo transfer must not see its slot change under
+                // it: the selection waits for the first pass after it.
+                if (active && logo != SchedUnitLogo && !st.LogoTransferRunning)
+                    selectLogo(int(logo), mark);
+                continue;
+            }
+            if (active) {
+                mark = QStringLiteral("x5");
+                if (!st.SchedTakeOn[row])
+                    switchTake(row, true, mark);
+                if (editor_) {
+                    mark = QStringLiteral("x6");
+                    editor_->ColourRow(row, colour::Yellow, colour::WindowBack);
+                }
+            } else {
+                mark = QStringLiteral("x7");
+                if (st.SchedTakeOn[row])
+                    switchTake(row, false, mark);
+                if (editor_) {
+                    const bool runnable = logo >= 1 && st.SchedStart[row] >= 0;
+                    mark = runnable ? QStringLiteral("x8") : QStringLiteral("x9");
+                    editor_->ColourRow(row, colour::WindowBack, runnable ? colour::Yellow : colour::WindowBack);
+                }
+            }
+        }
+        return 0;
+    } catch (...) {
+        ctx_.ShowError(DescribeCurrentException(), 0, QStringLiteral("Scan_Schedule ") + mark);
+        return -1;
+    }
+}
+
+void LocalScheduler::mnuScheduleOnOff_Click()
+{
+    try {
+        SharedState &st = ctx_.state;
+        MainWidgets &w = ctx_.w;
+        if (w.lblUpLoadStatus)
+            w.lblUpLoadStatus->clear();
+        st.SchedulerRunning = !st.SchedulerRunning;
+        ctx_.settings.save(QStringLiteral("ScheduleOn"), numtext::BoolText(st.SchedulerRunning));
+        if (w.mnuScheduleOnOff)
+            w.mnuScheduleOnOff->setChecked(st.SchedulerRunning);
+        SetTimer(st.SchedulerRunning);
+        if (w.lblRunning)
+            w.lblRunning->setVisible(st.SchedulerRunning);
+        for (int i = 1; i <= 4; ++i) {
+            schedule::setForeColour(w.optLOGO[i], colour::White);
+            if (w.Shape1[i])
+                w.Shape1[i]->hide();
+        }
+    } catch (...) {
+        ctx_.ShowError(DescribeCurrentException(), 0, QStringLiteral("mnuScheduleOnOff_Click"));
+    }
+}

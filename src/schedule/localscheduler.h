@@ -1,0 +1,68 @@
+#pragma once
+// The local TAKE scheduler: twice a second (tmrSchedule) it reads the PC
+// clock once, works out which schedule rows are active and drives the
+// unit's keyer with the ordinary live commands. Look-ahead passes (8 s
+// early) select the due logo; normal passes switch TAKE on and off, once per
+// transition of a row, and colour the schedule window's rows while it is
+// open. "Scheduler O&N/OFF" switches it; the setting survives restarts.
+#include <QByteArray>
+#include <QString>
+#include <QtGlobal>
+#include <functional>
+
+class QTimer;
+struct LinkContext;
+
+// What the scheduler colours in the schedule window while it is open.
+class ScheduleRowView
+{
+public:
+    virtual ~ScheduleRowView() = default;
+    // The back colours of a row's T-ON and Repeat cells.
+    virtual void ColourRow(int row, quint32 onTimeBack, quint32 repeatBack) = 0;
+};
+
+class LocalScheduler
+{
+public:
+    struct Hooks {
+        // The command builder.
+        std::function<void(int selector, QByteArray &parameter)> CmdTree;
+        // The slot selector: makes `slot` the current slot.
+        std::function<void(int slot)> optLOGO_Click;
+    };
+
+    static constexpr int kTakeOff = 1;
+    static constexpr int kTakeOn = 2;
+    static constexpr int kLogoSelect = 18;
+
+    LocalScheduler(LinkContext &ctx, QTimer *tmrSchedule, Hooks hooks = {});
+
+    // Connects the timer and the menu item "Scheduler O&N/OFF".
+    void connectControls();
+
+    // The 500 ms tick; public so that tests drive it.
+    void tmrSchedule_Timer();
+    // One pass over the table: 0 when it completes, -1 when it ended on a failure.
+    int Scan_Schedule();
+    void mnuScheduleOnOff_Click();
+    // Starts or stops the timer (the start-up restore's hook).
+    void SetTimer(bool on);
+
+    // The schedule window registers while it is open.
+    void setEditor(ScheduleRowView *view) { editor_ = view; }
+    bool ScheduleEditorOpen() const { return editor_ != nullptr; }
+
+    bool LookAheadPhase = false;
+    int SchedUnitLogo = 0;
+    Hooks hooks;
+
+private:
+    void selectLogo(int logo, QString &mark);
+    void switchTake(int row, bool on, QString &mark);
+    void send(int selector, QByteArray parameter);
+
+    LinkContext &ctx_;
+    QTimer *timer_;
+    ScheduleRowView *editor_ = nullptr;
+};

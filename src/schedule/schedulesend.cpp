@@ -1,0 +1,43 @@
+#include "schedulesend.h"
+
+#include "schedulerules.h"
+
+#include "core/dialogs.h"
+#include "core/mainwidgets.h"
+#include "core/sharedstate.h"
+#include "link/iport.h"
+#include "link/linkcontext.h"
+#include "link/transport.h"
+
+#include <QAction>
+
+ScheduleSend::ScheduleSend(LinkContext &ctx) : ctx_(ctx) {}
+
+void ScheduleSend::connectControls()
+{
+    if (QAction *a = ctx_.w.mnu_send_timing_schedule)
+        QObject::connect(a, &QAction::triggered, a, [this] { mnu_send_timing_schedule_Click(); });
+}
+
+void ScheduleSend::mnu_send_timing_schedule_Click()
+{
+    if (RefusedDuringTransfer(ctx_, QStringLiteral("Send Timing Schedule")))
+        return;
+    if (!ctx_.port.isOpen()) {
+        ctx_.dialogs.beep();
+        ctx_.ShowError(QStringLiteral("No Valid COM Port Selected"), 0, QStringLiteral("Communication Error!"));
+        return;
+    }
+    const auto answer = ctx_.dialogs.message(QStringLiteral("Are You Sure?"),
+                                             QStringLiteral("Are you sure you want to update the timing schedule"),
+                                             QMessageBox::Ok | QMessageBox::Cancel);
+    if (answer != QMessageBox::Ok)
+        return;
+    // The box is modal: a transfer may have begun, or the link gone, meanwhile.
+    if (!ctx_.state.LinkReady)
+        return;
+    if (RefusedDuringTransfer(ctx_, QStringLiteral("Send Timing Schedule")))
+        return;
+    if (ctx_.transport)
+        ctx_.transport->SendCom(schedule::ScheduleCommand(ctx_.state));
+}

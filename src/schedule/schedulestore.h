@@ -1,0 +1,13 @@
+#pragma once
+// The schedule's stored form: the six lists and the scheduler's trim, written
+// whole by the schedule window's SAVE.
+struct SharedState;
+class SettingsStore;
+
+namespace schedule {
+
+// Writes S_Start, S_End, S_ON, S_OFF, S_Logo and S_Days for rows 0 to
+// lastRow, then gsync_adjust. Sends nothing, shows nothing.
+void Save_Settings(const SharedState &state, SettingsStore &settings, int lastRow);
+
+} // namespace schedule

@@ -1,0 +1,329 @@
+// The local scheduler in the program, driven by a set clock and ticks by
+// hand: what it sends, when, and what it shows.
+#include "schedrig.h"
+
+#include "core/colour.h"
+#include "schedule/forecolour.h"
+#include "schedule/localscheduler.h"
+
+#include <QAction>
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <QtTest>
+#include <stdexcept>
+
+namespace {
+
+struct Sent {
+    QTime at;
+    QByteArray command;
+};
+
+// Runs the scheduler's ticks, 500 ms apart, until the clock reaches `until`,
+// and returns every command sent with the PC time of its tick.
+QList<Sent> Run(SchedRig &rig, const QDateTime &until)
+{
+    QList<Sent> out;
+    LocalScheduler &s = rig.window->scheduler();
+    while (rig.clock.now() < until) {
+        rig.clock.advance(500);
+        const qsizetype before = rig.port.sent().size();
+        s.tmrSchedule_Timer();
+        QByteArray fresh = rig.port.sent().mid(before);
+        // Every command here is a framed word with four blanks.
+        while (!fresh.isEmpty()) {
+            const qsizetype end = fresh.indexOf("    ");
+            const qsizetype n = end < 0 ? fresh.size() : end + 4;
+            out << Sent{rig.clock.now().time(), fresh.left(n)};
+            fresh.remove(0, n);
+        }
+    }
+    return out;
+}
+
+void SetRow(SharedState &s, int row, long start, long end, long ton, long repeat, long logo, long days)
+{
+    s.SchedStart[row] = start;
+    s.SchedEnd[row] = end;
+    s.SchedOnTime[row] = ton;
+    s.SchedRepeat[row] = repeat;
+    s.SchedLogo[row] = logo;
+    s.SchedDays[row] = days;
+}
+
+QString Describe(const QList<Sent> &sent)
+{
+    QStringList l;
+    for (const Sent &s : sent)
+        l << s.at.toString("HH:mm:ss.zzz") + " " + QString::fromLatin1(s.command);
+    return l.join(" | ");
+}
+
+QDateTime Sunday(int h, int m, int s, int ms = 0)
+{
+    return QDateTime(QDate(2026, 12, 13), QTime(h, m, s, ms));
+}
+
+} // namespace
+
+class TestLocalScheduler : public QObject
+{
+    Q_OBJECT
+private slots:
+    void midnightRow();
+    void wholeWindowRowSwitchesOnceAndStays();
+    void syncAdjustEvaluatesTheDayBefore();
+    void idleRowsNeverSwitch_data();
+    void idleRowsNeverSwitch();
+    void logoWithoutSlotControls();
+    void takeRefusedDuringTransfer();
+    void twoRowsBothSelectEverySecond();
+    void rowMadeInactiveByAnEditIsSwitchedOff();
+    void switchingOnAndOffSendsNothing();
+    void failureEndsThePassWithItsMark();
+    void startUpRunsTheStoredScheduler();
+    void startUpWithSchedulerOff();
+};
+
+void TestLocalScheduler::midnightRow()
+{
+    SchedRig rig;
+    rig.linkUp();
+    SetRow(rig.state, 0, 0, 5760, 4, 240, 2, 127);
+    rig.clock.set(Sunday(23, 59, 50));
+    const QList<Sent> sent = Run(rig, Sunday(23, 59, 50).addSecs(3615)); // to 01:00:05
+    QVERIFY2(sent.size() >= 4, qPrintable(Describe(sent)));
+    // The logo first, about 8 s ahead; the slot selector tells the unit once more.
+    QCOMPARE(sent[0].command, QByteArray("AJ02    "));
+    QVERIFY2(sent[0].at >= QTime(23, 59, 51) && sent[0].at < QTime(23, 59, 53), qPrintable(Describe(sent)));
+    QList<Sent> take;
+    for (const Sent &s : sent) {
+        if (s.command.startsWith("AT"))
+            take << s;
+        else
+            QVERIFY2(s.command == "AJ02    " && s.at < QTime(23, 59, 53), qPrintable(Describe(sent)));
+    }
+    QVERIFY2(take.size() == 3, qPrintable(Describe(sent)));
+    QCOMPARE(take[0].command, QByteArray("AT1    "));
+    QCOMPARE(take[0].at, QTime(0, 0, 0));
+    QCOMPARE(take[1].command, QByteArray("AT0    "));
+    QCOMPARE(take[1].at, QTime(0, 1, 0));
+    QCOMPARE(take[2].command, QByteArray("AT1    "));
+    QCOMPARE(take[2].at, QTime(1, 0, 0));
+    QCOMPARE(rig.state.CurrentLogo, 2);
+    QVERIFY(rig.window->w.mnuLogoSel[2]->isChecked());
+    QVERIFY(rig.state.SchedTakeOn[0]);
+    QCOMPARE(colour::backColour(rig.window->w.optTAKE), colour::Green);
+    QVERIFY(!rig.window->w.Shape1[2]->isHidden());
+    QCOMPARE(colour::backColour(rig.window->w.Shape1[2]), colour::Red);
+}
+
+void TestLocalScheduler::wholeWindowRowSwitchesOnceAndStays()
+{
+    SchedRig rig;
+    rig.linkUp();
+    SetRow(rig.state, 0, 0, 5760, 240, 240, 2, 127);
+    rig.clock.set(Sunday(23, 58, 0));
+    const QList<Sent> sent = Run(rig, Sunday(23, 58, 0).addSecs(240));
+    QList<QByteArray> take;
+    for (const Sent &s : sent)
+        if (s.command.startsWith("AT"))
+            take << s.command;
+    QCOMPARE(take, QList<QByteArray>{"AT1    "});
+}
+
+void TestLocalScheduler::syncAdjustEvaluatesTheDayBefore()
+{
+    SchedRig rig;
+    rig.linkUp();
+    // Saturday's last step only.
+    SetRow(rig.state, 0, 5759, 5760, 1, 1, 1, 1 << 6);
+    rig.state.SyncAdjust = -5;
+    rig.window->scheduler().LookAheadPhase = true; // the next tick is a normal pass
+    rig.clock.set(Sunday(0, 0, 2));
+    rig.window->scheduler().tmrSchedule_Timer();
+    QCOMPARE(rig.port.sent(), QByteArray("AT1    "));
+    QVERIFY(rig.state.SchedTakeOn[0]);
+}
+
+void TestLocalScheduler::idleRowsNeverSwitch_data()
+{
+    QTest::addColumn<QList<long>>("row"); // start, end, ton, repeat, logo, days
+    QTest::newRow("end off") << QList<long>{0, -1, 4, 240, 2, 127};
+    QTest::newRow("T-ON 0") << QList<long>{0, 5760, 0, 240, 2, 127};
+    QTest::newRow("repeat 0") << QList<long>{0, 5760, 4, 0, 2, 127};
+    QTest::newRow("logo off") << QList<long>{0, 5760, 4, 240, 0, 127};
+    QTest::newRow("logo -1 (failed read)") << QList<long>{0, 5760, 4, 240, -1, 127};
+    QTest::newRow("not today (Sunday)") << QList<long>{0, 5760, 4, 240, 2, 126};
+}
+
+void TestLocalScheduler::idleRowsNeverSwitch()
+{
+    QFETCH(QList<long>, row);
+    SchedRig rig;
+    rig.linkUp();
+    SetRow(rig.state, 0, row[0], row[1], row[2], row[3], row[4], row[5]);
+    rig.clock.set(Sunday(0, 0, 0));
+    const QList<Sent> sent = Run(rig, Sunday(0, 2, 0));
+    QVERIFY2(sent.isEmpty(), qPrintable(Describe(sent)));
+    QVERIFY(!rig.state.SchedTakeOn[0]);
+    QVERIFY2(!rig.panelShown(), qPrintable(rig.panelText()));
+}
+
+void TestLocalScheduler::logoWithoutSlotControls()
+{
+    // Logo 16 on the 31-store model has no slot button, lamp or menu item: the
+    // row still selects its logo and switches TAKE, and the rows after it run.
+    SchedRig rig("31");
+    rig.linkUp();
+    QCOMPARE(rig.state.UnitModel, 31);
+    SetRow(rig.state, 0, 0, 5760, 4, 8, 16, 127);
+    SetRow(rig.state, 1, 240, 5760, 4, 8, 3, 127); // from 1:00
+    rig.clock.set(Sunday(0, 59, 59));
+    const QList<Sent> sent = Run(rig, Sunday(1, 0, 2));
+    QVERIFY2(!rig.panelShown(), qPrintable(rig.panelTitle() + ": " + rig.panelText()));
+    QList<QByteArray> commands;
+    for (const Sent &s : sent)
+        commands << s.command;
+    QVERIFY2(commands.contains("AJ16    "), qPrintable(Describe(sent)));
+    QVERIFY2(commands.contains("AJ03    "), qPrintable(Describe(sent)));
+    QVERIFY(rig.state.SchedTakeOn[0]);
+    QVERIFY(rig.state.SchedTakeOn[1]);
+    QCOMPARE(commands.count("AT1    "), 2); // once for each row
+    QCOMPARE(rig.window->scheduler().SchedUnitLogo, 3);
+}
+
+void TestLocalScheduler::takeRefusedDuringTransfer()
+{
+    SchedRig rig;
+    rig.linkUp();
+    SetRow(rig.state, 0, 0, 5760, 4, 240, 2, 127);
+    rig.state.LogoTransferRunning = true;
+    rig.clock.set(Sunday(23, 59, 58));
+    QList<Sent> sent = Run(rig, Sunday(23, 59, 58).addSecs(4));
+    QVERIFY2(sent.isEmpty(), qPrintable(Describe(sent)));
+    QVERIFY(rig.state.SchedTakeOn[0]);
+    QCOMPARE(rig.panelTitle(), QString("Note!"));
+    QVERIFY(rig.panelText().contains("Scheduled TAKE on refused"));
+    // After the transfer: the logo is selected, and the row's next command is TAKE off.
+    rig.state.LogoTransferRunning = false;
+    sent = Run(rig, Sunday(23, 59, 58).addSecs(62));
+    QList<QByteArray> commands;
+    for (const Sent &s : sent)
+        commands << s.command;
+    QVERIFY2(commands.startsWith("AJ02    "), qPrintable(Describe(sent)));
+    QCOMPARE(commands.count("AT1    "), 0);
+    QCOMPARE(commands.count("AT0    "), 1);
+}
+
+void TestLocalScheduler::twoRowsBothSelectEverySecond()
+{
+    SchedRig rig;
+    rig.linkUp();
+    SetRow(rig.state, 0, 0, 5760, 240, 240, 1, 127);
+    SetRow(rig.state, 1, 0, 5760, 240, 240, 2, 127);
+    rig.clock.set(Sunday(10, 0, 0));
+    const QList<Sent> sent = Run(rig, Sunday(10, 0, 3));
+    QList<QByteArray> selects;
+    for (const Sent &s : sent)
+        if (s.command.startsWith("AJ") && s.at > QTime(10, 0, 1))
+            selects << s.command;
+    // Each look-ahead pass selects 1, then 2 (the last active row decides).
+    QVERIFY2(selects.size() >= 4, qPrintable(Describe(sent)));
+    QCOMPARE(selects.first(), QByteArray("AJ01    "));
+    QCOMPARE(selects.last(), QByteArray("AJ02    "));
+    QCOMPARE(rig.window->scheduler().SchedUnitLogo, 2);
+}
+
+void TestLocalScheduler::rowMadeInactiveByAnEditIsSwitchedOff()
+{
+    SchedRig rig;
+    rig.linkUp();
+    SetRow(rig.state, 0, 0, 5760, 240, 240, 2, 127);
+    rig.clock.set(Sunday(10, 0, 0));
+    Run(rig, Sunday(10, 0, 2));
+    QVERIFY(rig.state.SchedTakeOn[0]);
+    rig.port.clearRecord();
+    rig.state.SchedDays[0] = 0;
+    const QList<Sent> sent = Run(rig, Sunday(10, 0, 3));
+    QCOMPARE(sent.size(), 1);
+    QCOMPARE(sent[0].command, QByteArray("AT0    "));
+    QVERIFY(rig.window->w.Shape1[2]->isHidden());
+    QCOMPARE(colour::backColour(rig.window->w.optTAKE), colour::ButtonFace);
+}
+
+void TestLocalScheduler::failureEndsThePassWithItsMark()
+{
+    SchedRig rig;
+    rig.linkUp();
+    SetRow(rig.state, 0, 0, 5760, 240, 240, 2, 127);
+    SetRow(rig.state, 1, 0, 5760, 240, 240, 3, 127);
+    LocalScheduler &s = rig.window->scheduler();
+    s.hooks.optLOGO_Click = [](int) { throw std::runtime_error("slot file unreadable"); };
+    s.LookAheadPhase = false; // the next pass looks ahead
+    s.tmrSchedule_Timer();
+    QCOMPARE(rig.panelTitle(), QString("Scan_Schedule x5a"));
+    QCOMPARE(rig.panelText(), QString("slot file unreadable"));
+    // The pass ended at row 0: row 1's logo was not selected.
+    QCOMPARE(rig.port.sent(), QByteArray("AJ02    "));
+    QCOMPARE(s.Scan_Schedule(), -1);
+}
+
+void TestLocalScheduler::switchingOnAndOffSendsNothing()
+{
+    SchedRig rig;
+    rig.linkUp();
+    MainWidgets &w = rig.window->w;
+    QVERIFY(!rig.state.SchedulerRunning);
+    w.mnuScheduleOnOff->trigger();
+    QVERIFY(rig.state.SchedulerRunning);
+    QVERIFY(w.mnuScheduleOnOff->isChecked());
+    QVERIFY(rig.window->tmrSchedule->isActive());
+    QVERIFY(!w.lblRunning->isHidden());
+    QCOMPARE(rig.settings.get("ScheduleOn", "?"), QString("True"));
+    QCOMPARE(schedule::foreColour(w.optLOGO[3]), colour::White);
+    w.mnuScheduleOnOff->trigger();
+    QVERIFY(!rig.state.SchedulerRunning);
+    QVERIFY(!w.mnuScheduleOnOff->isChecked());
+    QVERIFY(!rig.window->tmrSchedule->isActive());
+    QVERIFY(w.lblRunning->isHidden());
+    QCOMPARE(rig.settings.get("ScheduleOn", "?"), QString("False"));
+    QVERIFY(rig.port.sent().isEmpty());
+}
+
+void TestLocalScheduler::startUpRunsTheStoredScheduler()
+{
+    SchedRig rig(" 5", false);
+    rig.settings.save("ScheduleOn", "True");
+    rig.settings.save("S_Start", "0," + QString("-1,").repeated(19));
+    rig.settings.save("S_End", "5760," + QString("0,").repeated(19));
+    rig.settings.save("S_ON", "240," + QString("0,").repeated(19));
+    rig.settings.save("S_OFF", "240," + QString("0,").repeated(19));
+    rig.settings.save("S_Logo", "2," + QString("0,").repeated(19));
+    rig.settings.save("S_Days", "127," + QString("0,").repeated(19));
+    rig.start();
+    rig.linkUp();
+    QVERIFY(rig.state.SchedulerRunning);
+    QVERIFY(!rig.window->w.lblRunning->isHidden());
+    QVERIFY(rig.window->tmrSchedule->isActive());
+    // The timer that start-up started runs the scheduler: its tick, as the
+    // event loop delivers it, switches the row on.
+    rig.window->scheduler().LookAheadPhase = true;
+    QMetaObject::invokeMethod(rig.window->tmrSchedule, "timeout", Qt::DirectConnection);
+    QCOMPARE(rig.port.sent(), QByteArray("AT1    "));
+    QCOMPARE(schedule::foreColour(rig.window->w.lblRunning), colour::Yellow);
+}
+
+void TestLocalScheduler::startUpWithSchedulerOff()
+{
+    SchedRig rig;
+    QVERIFY(!rig.state.SchedulerRunning);
+    QVERIFY(!rig.window->tmrSchedule->isActive());
+    QVERIFY(rig.window->w.lblRunning->isHidden());
+}
+
+QTEST_MAIN(TestLocalScheduler)
+#include "tst_localscheduler.moc"

@@ -60,7 +60,7 @@ struct LogoTransfer::Run {
     LogoTransfer::Purpose purpose = LogoTransfer::Purpose::Send;
     bool erase = false;
     int slot = 0;
-    const logo::Picture *picture = nullptr;
+    std::shared_ptr<const logo::Picture> picture;
     logo::EncodedLogo encoded;
     QByteArray logoData;
 

@@ -19,6 +19,7 @@
 #include <QByteArray>
 #include <QString>
 #include <functional>
+#include <memory>
 
 struct LinkContext;
 struct SharedState;
@@ -47,8 +48,9 @@ public:
     struct Hooks {
         // The picture accepted into a slot (the logo store); null when the
         // slot holds none. The HD send encodes it; the SD send only checks
-        // that the slot was loaded.
-        std::function<const logo::Picture *(int slot)> PictureOf;
+        // that the slot was loaded. The run keeps its own reference: a file
+        // loaded into the slot while the picture is encoded cannot free it.
+        std::function<std::shared_ptr<const logo::Picture>(int slot)> PictureOf;
         // The slot's SD picture: 32 bytes a row, bottom row first (LogoData).
         std::function<QByteArray(int slot)> LogoDataOf;
         // The text-export branch: writes the encoded picture to its file.

@@ -77,8 +77,8 @@ frmTavrix4::frmTavrix4(Env env, QWidget *parent)
                                              LogoStore::Hooks{[this](int s) { selector_->optLOGO_Click(s); }});
     logoStore_->connectControls();
     LogoTransfer::Hooks transferHooks;
-    transferHooks.PictureOf = [this](int slot) -> const logo::Picture * {
-        return slot >= 0 && slot < int(state_.LogoPicture.size()) ? state_.LogoPicture[slot].get() : nullptr;
+    transferHooks.PictureOf = [this](int slot) -> std::shared_ptr<const logo::Picture> {
+        return slot >= 0 && slot < int(state_.LogoPicture.size()) ? state_.LogoPicture[slot] : nullptr;
     };
     transferHooks.LogoDataOf = [this](int slot) {
         return slot >= 0 && slot < int(state_.LogoData.size()) ? state_.LogoData[slot] : QByteArray();

@@ -130,6 +130,7 @@ private slots:
     void guards_data();
     void guards();
     void cancelDuringEncodingSendsNothing();
+    void pictureReplacedWhileEncoded();
     void cancelDuringRows_data();
     void cancelDuringRows();
     void longRowGoesOutWholeAndFollowsTheWire();
@@ -297,6 +298,26 @@ void TestLogoTransfer::cancelDuringEncodingSendsNothing()
     QCOMPARE(rig.panelText(), QString("Download aborted by user."));
     QCOMPARE(rig.panelTitle(), QString("PicToTQ"));
     QCOMPARE(rig.dialogs.beeps, 1);
+    VerifyReleased(rig);
+}
+
+// The window runs while the picture is encoded; a file loaded into the slot
+// then replaces the slot's picture. The run sends the picture it started
+// with, which it keeps alive itself.
+void TestLogoTransfer::pictureReplacedWhileEncoded()
+{
+    TransferRig rig;
+    const logo::Picture p = Picture24(64, 20); // the encoder yields at 0, 512 and 1024 pixels
+    PrepareHd(rig, p);
+    int yields = 0;
+    rig.onPump = [&] {
+        if (++yields == 2)
+            rig.setPicture(1, Picture24(16, 2)); // the slot's old picture is let go
+    };
+    rig.transfer.PicToTQ();
+    QList<QByteArray> expected{kStart};
+    expected << HdRows(p) << kTrailer;
+    QCOMPARE(rig.texts(), expected);
     VerifyReleased(rig);
 }
 

@@ -66,6 +66,9 @@ struct LogoTransfer::Run {
 
     bool lost = false;  // the port failed or closed under the run
     QString lostReason;
+    // The erase command went out: the unit's store for the slot is empty
+    // until a picture is stored in it.
+    bool eraseSent = false;
 
     // HD: "    KZW" went out, the trailer has not.
     bool trailerOwed = false;
@@ -298,6 +301,7 @@ bool LogoTransfer::erase(Run &run)
 {
     st_.EraseDone = false;
     send(logo::HdEraseCommand());
+    run.eraseSent = true;
     bool aborted = false;
     if (ctx_.heartbeat) {
         ctx_.heartbeat->WaitDelayTicks(kEraseWaitTicks, [&] {
@@ -316,7 +320,7 @@ bool LogoTransfer::erase(Run &run)
     }
     if (aborted || DownloadAbort) {
         // The store is erased; no picture stream was started, so none is owed.
-        showError(kAborted, kRunTitle);
+        showError(abortedText(run), kRunTitle);
         ctx_.dialogs.beep();
         return false;
     }
@@ -342,7 +346,7 @@ void LogoTransfer::hdTransfer(Run &run)
     // one seen between rows stops before the next.
     const auto stopped = [&] {
         if (DownloadAbort) {
-            showError(kAborted, kRunTitle);
+            showError(abortedText(run), kRunTitle);
             return true;
         }
         if (lineLost(run)) {
@@ -473,6 +477,15 @@ void LogoTransfer::finishOwed(Run &run, bool withWaits)
 }
 
 // --- helpers ---
+
+QString LogoTransfer::abortedText(const Run &run) const
+{
+    if (!run.eraseSent)
+        return kAborted;
+    // The operator must know that the unit no longer holds the old logo.
+    return kAborted
+        + QStringLiteral(" Image %1 was erased and nothing was stored: send the logo again.").arg(run.slot);
+}
 
 void LogoTransfer::send(const QByteArray &text)
 {

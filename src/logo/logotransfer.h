@@ -105,6 +105,7 @@ private:
     void banner(const QString &text);
     void pump();
     void showError(const QString &msg, const QString &title);
+    QString abortedText(const Run &run) const;
 
     LinkContext &ctx_;
     SharedState &st_;

@@ -25,6 +25,13 @@ const QByteArray kErase("    KZE    ");
 const QByteArray kStart("    KZW");
 const QByteArray kTrailer = QByteArray(6, char(0xFF)) + "end of transfer    \r\n";
 
+// A cancel after the erase went out leaves the store empty.
+QString AbortedAfterErase(int slot)
+{
+    return QStringLiteral("Download aborted by user. Image %1 was erased and nothing was stored: send the logo again.")
+        .arg(slot);
+}
+
 logo::Picture Picture24(int w, int h)
 {
     QList<uint32_t> v;
@@ -130,6 +137,7 @@ private slots:
     void guards_data();
     void guards();
     void cancelDuringEncodingSendsNothing();
+    void cancelDuringEraseWait();
     void pictureReplacedWhileEncoded();
     void cancelDuringRows_data();
     void cancelDuringRows();
@@ -301,6 +309,23 @@ void TestLogoTransfer::cancelDuringEncodingSendsNothing()
     VerifyReleased(rig);
 }
 
+void TestLogoTransfer::cancelDuringEraseWait()
+{
+    TransferRig rig;
+    PrepareHd(rig, Picture24(8, 4), 2);
+    rig.onTick = [&] {
+        if (rig.ticks == 3)
+            rig.w.btn_download->click();
+    };
+    rig.transfer.connectControls();
+    rig.transfer.mnuDownloadLogotoRam_Click();
+    QCOMPARE(rig.texts(), QList<QByteArray>{kErase});
+    QCOMPARE(rig.panelText(), AbortedAfterErase(2));
+    QCOMPARE(rig.panelTitle(), QString("PicToTQ"));
+    QCOMPARE(rig.dialogs.beeps, 1);
+    VerifyReleased(rig);
+}
+
 // The window runs while the picture is encoded; a file loaded into the slot
 // then replaces the slot's picture. The run sends the picture it started
 // with, which it keeps alive itself.
@@ -352,7 +377,7 @@ void TestLogoTransfer::cancelDuringRows()
     QList<QByteArray> expected{kErase, kStart};
     expected << HdRows(p).mid(0, rowsSent) << kTrailer;
     QCOMPARE(rig.texts(), expected);
-    QCOMPARE(rig.panelText(), QString("Download aborted by user."));
+    QCOMPARE(rig.panelText(), AbortedAfterErase(1));
     QCOMPARE(rig.panelTitle(), QString("PicToTQ"));
     VerifyReleased(rig);
 }

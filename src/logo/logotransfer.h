@@ -100,6 +100,11 @@ private:
     void send(const QByteArray &text);
     bool wait(long ticks, const std::function<void()> &eachRound = {});
     bool lineLost(Run &run);
+    // A fixed wait that also ends when the line fails.
+    bool waitOnLine(Run &run, long ticks);
+    // The run stopped on a failed line: which image, that it was not stored,
+    // whether its store was erased, and what the port said.
+    void reportNotStored(const Run &run);
     void setBar(double value);
     void status(const QString &text, bool repaint = false);
     void banner(const QString &text);

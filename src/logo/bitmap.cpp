@@ -206,9 +206,11 @@ BitmapResult ParseBitmap(QByteArrayView bytes)
             const int64_t at = paletteStart + i * entrySize;
             p.palette.append(Rgb{uint8_t(bytes[at + 2]), uint8_t(bytes[at + 1]), uint8_t(bytes[at])});
         }
-        // Without a single entry every pixel would be black, which the
-        // default key makes fully transparent: the logo would vanish.
-        if (p.palette.isEmpty())
+        // Without a single entry every pixel of a 4- or 8-bit picture would
+        // be black, which the default key makes fully transparent: the logo
+        // would vanish. A 1-bit picture is drawn and sent in the colours set
+        // for it, never its table's, so it needs none.
+        if (p.palette.isEmpty() && bits > 1)
             return fail(r, BitmapError::NoPalette,
                         QStringLiteral("The %1-bit picture has no colour table, so its colours are unknown; save it "
                                        "with its colour table or with 24 bits per pixel.")

@@ -321,10 +321,13 @@ void TestBitmap::refusalReasons_data()
     QTest::newRow("32 bits, bit fields and alpha") << file(32, 6) << D << fields.arg(32);
     QTest::newRow("16 bits") << file(16, 0) << D << depth.arg(16);
     QTest::newRow("32 bits") << file(32, 0) << D << depth.arg(32);
-    QTest::newRow("1 bit, no colour table") << file(1, 0, 0) << P << noTable.arg(1);
     QTest::newRow("4 bits, no colour table") << file(4, 0, 0) << P << noTable.arg(4);
     QTest::newRow("8 bits, no colour table") << file(8, 0, 0) << P << noTable.arg(8);
-    QTest::newRow("core header, no colour table") << file(1, 0, 0, 12) << P << noTable.arg(1);
+    QTest::newRow("core header, no colour table") << file(8, 0, 0, 12) << P << noTable.arg(8);
+    // A 1-bit picture is shown and sent in the colours set for it: its
+    // table, even a missing one, is never used.
+    QTest::newRow("1 bit, no colour table") << file(1, 0, 0) << int(BitmapError::None) << QString();
+    QTest::newRow("4 bits, one entry") << file(4, 0, 1) << int(BitmapError::None) << QString();
 }
 
 void TestBitmap::refusalReasons()
@@ -335,7 +338,7 @@ void TestBitmap::refusalReasons()
     const logo::BitmapResult r = ParseBitmap(bytes);
     QCOMPARE(int(r.error), error);
     QCOMPARE(r.reason, reason);
-    QVERIFY(r.picture.isNull());
+    QCOMPARE(r.picture.isNull(), !r.ok());
 }
 
 // ImageMagick writes the files; the test knows the colours it gave it.

@@ -20,7 +20,10 @@ struct IniText {
     bool usable = false; // read and understood: may be rewritten
     QList<QByteArray> lines;
     bool crlf = false;
+    bool bom = false; // the file began with a UTF-8 byte-order mark
 };
+
+const QByteArray kUtf8Bom("\xEF\xBB\xBF");
 
 IniText loadIni(const QString &path)
 {
@@ -33,9 +36,14 @@ IniText loadIni(const QString &path)
     ini.exists = true;
     if (f.size() > kMaxFileSize || !f.open(QIODevice::ReadOnly))
         return ini;
-    const QByteArray data = f.readAll();
+    QByteArray data = f.readAll();
     if (f.error() != QFileDevice::NoError || data.contains('\0'))
         return ini;
+    // An editor that marks UTF-8 puts the mark before the first section.
+    if (data.startsWith(kUtf8Bom)) {
+        ini.bom = true;
+        data.remove(0, kUtf8Bom.size());
+    }
     ini.crlf = data.contains("\r\n");
     ini.lines = data.split('\n');
     if (!ini.lines.isEmpty() && ini.lines.last().isEmpty())
@@ -105,6 +113,8 @@ bool writeIni(const QString &path, const IniText &ini)
     if (!f.open(QIODevice::WriteOnly))
         return false;
     const QByteArray eol = ini.crlf ? "\r\n" : "\n";
+    if (ini.bom)
+        f.write(kUtf8Bom);
     for (const QByteArray &l : ini.lines) {
         f.write(l);
         f.write(eol);

@@ -12,9 +12,16 @@ void LinkContext::ShowError(const QString &msg, long code, const QString &title)
 
 bool RefusedDuringTransfer(LinkContext &ctx, const QString &what)
 {
-    if (!ctx.state.LogoTransferRunning)
+    return RefusedDuringTransfer(ctx.state, ctx.w, what);
+}
+
+bool RefusedDuringTransfer(const SharedState &state, MainWidgets &w, const QString &what)
+{
+    if (!state.LogoTransferRunning)
         return false;
-    ctx.ShowError(what + QStringLiteral(" refused: a logo transfer is running. Try again when it has ended."), 0,
-                  QStringLiteral("Note!"));
+    if (w.frameError)
+        w.frameError->ShowError(
+            what + QStringLiteral(" refused: a logo transfer is running. Try again when it has ended."), 0,
+            QStringLiteral("Note!"));
     return true;
 }

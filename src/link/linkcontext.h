@@ -44,3 +44,5 @@ struct LinkContext {
 // While a logo transfer runs, nothing may splice bytes into it: a sender
 // asks here first. True (with a note in the panel) when `what` must not run.
 bool RefusedDuringTransfer(LinkContext &ctx, const QString &what);
+// The same for the parts of the window that do not hold the link.
+bool RefusedDuringTransfer(const SharedState &state, MainWidgets &w, const QString &what);

@@ -89,7 +89,10 @@ void PortManager::enableComInit()
 
 void PortManager::disableComInit()
 {
+    // The next successful open settles for the full time again (a re-plug
+    // must not inherit the count of the open before).
     comInitEnabled_ = false;
+    comInitCount_ = 0;
     comInit_.stop();
 }
 

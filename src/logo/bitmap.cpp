@@ -42,6 +42,28 @@ bool knownHeaderSize(uint32_t size)
     }
 }
 
+// The compression field in the words the operator's picture editor uses.
+QString compressionName(uint32_t compression)
+{
+    switch (compression) {
+    case 1:
+        return QStringLiteral("RLE8");
+    case 2:
+        return QStringLiteral("RLE4");
+    case 3:
+    case 6:
+        return QStringLiteral("bit fields");
+    case 4:
+        return QStringLiteral("JPEG");
+    case 5:
+        return QStringLiteral("PNG");
+    default:
+        return QStringLiteral("compression %1").arg(compression);
+    }
+}
+
+const QString kDepthsTaken = QStringLiteral("save it with 1, 4, 8 or 24 bits per pixel.");
+
 BitmapResult fail(BitmapResult r, BitmapError error, const QString &reason)
 {
     r.error = error;
@@ -131,13 +153,20 @@ BitmapResult ParseBitmap(QByteArrayView bytes)
 
     if (width == 0 || height == 0)
         return fail(r, BitmapError::Empty, QStringLiteral("The picture is empty."));
+    const bool depthTaken = bits == 1 || bits == 4 || bits == 8 || bits == 24;
+    // 16- and 32-bit files carry their colour masks as "bit fields": saving
+    // them uncompressed does not help, another depth does.
+    if (!depthTaken && (compression == 3 || compression == 6))
+        return fail(r, BitmapError::UnsupportedDepth,
+                    QStringLiteral("Bitmaps of %1 bits per pixel with bit fields cannot be read; ").arg(bits)
+                        + kDepthsTaken);
     if (compression != 0)
         return fail(r, BitmapError::Compressed,
-                    QStringLiteral("Compressed bitmaps cannot be read (compression %1); save it uncompressed.")
-                        .arg(compression));
-    if (bits != 1 && bits != 4 && bits != 8 && bits != 24)
+                    QStringLiteral("Compressed bitmaps cannot be read (%1); save it uncompressed.")
+                        .arg(compressionName(compression)));
+    if (!depthTaken)
         return fail(r, BitmapError::UnsupportedDepth,
-                    QStringLiteral("Bitmaps of %1 bits per pixel cannot be read; use 1, 4, 8 or 24 bits.").arg(bits));
+                    QStringLiteral("Bitmaps of %1 bits per pixel cannot be read; ").arg(bits) + kDepthsTaken);
 
     const int64_t paletteStart = FileHeaderSize + headerSize;
     if (dataOffset < paletteStart)
@@ -177,6 +206,15 @@ BitmapResult ParseBitmap(QByteArrayView bytes)
             const int64_t at = paletteStart + i * entrySize;
             p.palette.append(Rgb{uint8_t(bytes[at + 2]), uint8_t(bytes[at + 1]), uint8_t(bytes[at])});
         }
+        // Without a single entry every pixel of a 4- or 8-bit picture would
+        // be black, which the default key makes fully transparent: the logo
+        // would vanish. A 1-bit picture is drawn and sent in the colours set
+        // for it, never its table's, so it needs none.
+        if (p.palette.isEmpty() && bits > 1)
+            return fail(r, BitmapError::NoPalette,
+                        QStringLiteral("The %1-bit picture has no colour table, so its colours are unknown; save it "
+                                       "with its colour table or with 24 bits per pixel.")
+                            .arg(bits));
     }
 
     p.rows.resize(qsizetype(height * rowBytes));

@@ -72,6 +72,7 @@ enum class BitmapError {
     Compressed,       // any compression other than none
     UnsupportedDepth, // bits per pixel other than 1, 4, 8, 24
     BadOffset,        // the pixel data offset points into the headers
+    NoPalette,        // 4 or 8 bits per pixel without a single colour table entry
 };
 
 // The outcome of a parse. When the headers could be read, width, height and

@@ -1,5 +1,7 @@
 #include "logostore.h"
 
+#include "link/linkcontext.h"
+
 #include "logo/bitmap.h"
 #include "logo/previewimage.h"
 #include "logo/readcheck.h"
@@ -236,6 +238,9 @@ void LogoStore::SelectLocationForLogo()
 void LogoStore::mnuOpenLogoFile_Click()
 {
     const QString title = QStringLiteral("mnuOpenLogoFile");
+    // A transfer encodes and sends the slot's picture while the window runs.
+    if (RefusedDuringTransfer(state_, w_, QStringLiteral("Open Logo File")))
+        return;
     try {
         if (w_.lblUpLoadStatus)
             w_.lblUpLoadStatus->clear();
@@ -255,6 +260,8 @@ void LogoStore::mnuOpenLogoFile_Click()
 void LogoStore::mnuRecentFile_Click(int index)
 {
     if (index < 0 || index >= kRecentFiles)
+        return;
+    if (RefusedDuringTransfer(state_, w_, QStringLiteral("Recent logo file")))
         return;
     try {
         if (w_.lblUpLoadStatus)

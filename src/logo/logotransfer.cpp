@@ -60,12 +60,18 @@ struct LogoTransfer::Run {
     LogoTransfer::Purpose purpose = LogoTransfer::Purpose::Send;
     bool erase = false;
     int slot = 0;
-    const logo::Picture *picture = nullptr;
+    std::shared_ptr<const logo::Picture> picture;
     logo::EncodedLogo encoded;
     QByteArray logoData;
 
     bool lost = false;  // the port failed or closed under the run
     QString lostReason;
+    // The erase command went out: the unit's store for the slot is empty
+    // until a picture is stored in it.
+    bool eraseSent = false;
+    // The run stopped early because the line failed: the picture was not
+    // stored, and the operator is told so when the run ends.
+    bool stoppedByLoss = false;
 
     // HD: "    KZW" went out, the trailer has not.
     bool trailerOwed = false;
@@ -242,8 +248,17 @@ void LogoTransfer::picToTQ(Purpose purpose, bool eraseFirst)
         return;
     }
 
-    if (run.erase && !erase(run))
+    if (lineLost(run)) {
+        // The port failed while the picture was encoded: nothing went out.
+        run.stoppedByLoss = true;
+        reportNotStored(run);
         return;
+    }
+    if (run.erase && !erase(run)) {
+        if (run.stoppedByLoss)
+            reportNotStored(run);
+        return;
+    }
 
     try {
         if (st_.HDUnit)
@@ -258,6 +273,9 @@ void LogoTransfer::picToTQ(Purpose purpose, bool eraseFirst)
     } catch (...) {
         showError(DescribeException(std::current_exception()), kRunTitle);
     }
+    // Last, so that the port's own messages on the way do not bury it.
+    if (run.stoppedByLoss)
+        reportNotStored(run);
 }
 
 bool LogoTransfer::guards(Run &run)
@@ -298,6 +316,7 @@ bool LogoTransfer::erase(Run &run)
 {
     st_.EraseDone = false;
     send(logo::HdEraseCommand());
+    run.eraseSent = true;
     bool aborted = false;
     if (ctx_.heartbeat) {
         ctx_.heartbeat->WaitDelayTicks(kEraseWaitTicks, [&] {
@@ -311,17 +330,17 @@ bool LogoTransfer::erase(Run &run)
                 aborted = true;
                 return true;
             }
-            return false;
+            return lineLost(run); // no reply can come: stop waiting
         });
     }
     if (aborted || DownloadAbort) {
         // The store is erased; no picture stream was started, so none is owed.
-        showError(kAborted, kRunTitle);
+        showError(abortedText(run), kRunTitle);
         ctx_.dialogs.beep();
         return false;
     }
     if (lineLost(run)) {
-        showError(QStringLiteral("The line to the unit failed during the erase: ") + run.lostReason, kRunTitle);
+        run.stoppedByLoss = true;
         return false;
     }
     setBar(0);
@@ -342,12 +361,11 @@ void LogoTransfer::hdTransfer(Run &run)
     // one seen between rows stops before the next.
     const auto stopped = [&] {
         if (DownloadAbort) {
-            showError(kAborted, kRunTitle);
+            showError(abortedText(run), kRunTitle);
             return true;
         }
         if (lineLost(run)) {
-            showError(QStringLiteral("The line to the unit failed during the picture: ") + run.lostReason,
-                      kRunTitle);
+            run.stoppedByLoss = true;
             return true;
         }
         return false;
@@ -378,9 +396,13 @@ void LogoTransfer::hdTransfer(Run &run)
 void LogoTransfer::sdTransfer(Run &run)
 {
     send(logo::SdStatusRequest());
-    wait(kSdStatusWaitTicks);
+    waitOnLine(run, kSdStatusWaitTicks);
     if (closing_)
         return;
+    if (lineLost(run)) {
+        run.stoppedByLoss = true; // nothing of the unit's settings changed yet
+        return;
+    }
 
     // The status line that came during the wait has set the TAKE button and
     // the fade bar.
@@ -392,13 +414,17 @@ void LogoTransfer::sdTransfer(Run &run)
     run.restoreOwed << logo::SdFadeCommand(sd.fadeBar) << logo::SdFadeCommand(sd.fadeBar);
 
     send(logo::SdFadeCommand(100));
-    wait(kSdFadeOffWaitTicks);
+    waitOnLine(run, kSdFadeOffWaitTicks);
     status(QStringLiteral("Turning TAKE OFF"));
     send(logo::SdTakeOff());
     setBar(20);
-    wait(kSdTakeOffWaitTicks);
-    if (closing_ || lineLost(run))
+    waitOnLine(run, kSdTakeOffWaitTicks);
+    if (closing_)
         return;
+    if (lineLost(run)) {
+        run.stoppedByLoss = true;
+        return;
+    }
 
     status(QStringLiteral("Starting Download"), true);
     sd.negative = w_.NEGATE && w_.NEGATE->isChecked();
@@ -417,8 +443,7 @@ void LogoTransfer::sdTransfer(Run &run)
         const int inField = i % 32;
         setBar(double(inField) / 31.0 * 20.0 + (i < 32 ? 30.0 : 50.0));
         if (lineLost(run)) {
-            showError(QStringLiteral("The line to the unit failed during the picture: ") + run.lostReason,
-                      kRunTitle);
+            run.stoppedByLoss = true;
             run.rowsOwed.clear();
             return;
         }
@@ -474,6 +499,15 @@ void LogoTransfer::finishOwed(Run &run, bool withWaits)
 
 // --- helpers ---
 
+QString LogoTransfer::abortedText(const Run &run) const
+{
+    if (!run.eraseSent)
+        return kAborted;
+    // The operator must know that the unit no longer holds the old logo.
+    return kAborted
+        + QStringLiteral(" Image %1 was erased and nothing was stored: send the logo again.").arg(run.slot);
+}
+
 void LogoTransfer::send(const QByteArray &text)
 {
     if (ctx_.transport)
@@ -489,6 +523,27 @@ bool LogoTransfer::wait(long ticks, const std::function<void()> &eachRound)
             eachRound();
         return closing_;
     });
+}
+
+bool LogoTransfer::waitOnLine(Run &run, long ticks)
+{
+    if (closing_ || !ctx_.heartbeat)
+        return false;
+    return ctx_.heartbeat->WaitDelayTicks(ticks, [&] { return closing_ || lineLost(run); });
+}
+
+void LogoTransfer::reportNotStored(const Run &run)
+{
+    const QString n = QString::number(run.slot);
+    QString text = QStringLiteral("Image ") + n + QStringLiteral(" was not stored: the line to the unit failed (")
+        + run.lostReason + QStringLiteral(").");
+    if (run.eraseSent)
+        text += QStringLiteral(" The unit's store for image ") + n
+            + QStringLiteral(" was erased: send the logo again once the unit is connected.");
+    else
+        text += QStringLiteral(" Send the logo again once the unit is connected.");
+    banner(QStringLiteral("Image ") + n + QStringLiteral(" not stored"));
+    showError(text, QStringLiteral("Task incomplete"));
 }
 
 bool LogoTransfer::lineLost(Run &run)

@@ -19,6 +19,7 @@
 #include <QByteArray>
 #include <QString>
 #include <functional>
+#include <memory>
 
 struct LinkContext;
 struct SharedState;
@@ -47,8 +48,9 @@ public:
     struct Hooks {
         // The picture accepted into a slot (the logo store); null when the
         // slot holds none. The HD send encodes it; the SD send only checks
-        // that the slot was loaded.
-        std::function<const logo::Picture *(int slot)> PictureOf;
+        // that the slot was loaded. The run keeps its own reference: a file
+        // loaded into the slot while the picture is encoded cannot free it.
+        std::function<std::shared_ptr<const logo::Picture>(int slot)> PictureOf;
         // The slot's SD picture: 32 bytes a row, bottom row first (LogoData).
         std::function<QByteArray(int slot)> LogoDataOf;
         // The text-export branch: writes the encoded picture to its file.
@@ -98,11 +100,17 @@ private:
     void send(const QByteArray &text);
     bool wait(long ticks, const std::function<void()> &eachRound = {});
     bool lineLost(Run &run);
+    // A fixed wait that also ends when the line fails.
+    bool waitOnLine(Run &run, long ticks);
+    // The run stopped on a failed line: which image, that it was not stored,
+    // whether its store was erased, and what the port said.
+    void reportNotStored(const Run &run);
     void setBar(double value);
     void status(const QString &text, bool repaint = false);
     void banner(const QString &text);
     void pump();
     void showError(const QString &msg, const QString &title);
+    QString abortedText(const Run &run) const;
 
     LinkContext &ctx_;
     SharedState &st_;

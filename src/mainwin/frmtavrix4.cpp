@@ -89,8 +89,8 @@ frmTavrix4::frmTavrix4(Env env, QWidget *parent)
                                              LogoStore::Hooks{[this](int s) { selector_->optLOGO_Click(s); }});
     logoStore_->connectControls();
     LogoTransfer::Hooks transferHooks;
-    transferHooks.PictureOf = [this](int slot) -> const logo::Picture * {
-        return slot >= 0 && slot < int(state_.LogoPicture.size()) ? state_.LogoPicture[slot].get() : nullptr;
+    transferHooks.PictureOf = [this](int slot) -> std::shared_ptr<const logo::Picture> {
+        return slot >= 0 && slot < int(state_.LogoPicture.size()) ? state_.LogoPicture[slot] : nullptr;
     };
     transferHooks.LogoDataOf = [this](int slot) {
         return slot >= 0 && slot < int(state_.LogoData.size()) ? state_.LogoData[slot] : QByteArray();
@@ -229,7 +229,9 @@ void frmTavrix4::SelectStoredLogo()
 {
     const QString v = settings_.get(QStringLiteral("LogoSelect"), QStringLiteral("1"));
     const int i = numtext::ReadInt(v);
-    if (v.trimmed().isEmpty() || i < 1 || i > 15) {
+    // The model is not known yet: any slot of the largest unit (31 stores)
+    // is taken, and the restore moves to slot 1 when the model has fewer.
+    if (v.trimmed().isEmpty() || i < 1 || i > StoreCount(31)) {
         // One message; the start goes on with slot 1.
         ShowError(QStringLiteral("Stored logo selection \"%1\" names no logo slot.").arg(v),
                   QStringLiteral("Form_Load"));
@@ -240,15 +242,20 @@ void frmTavrix4::SelectStoredLogo()
     const int k = state_.CurrentLogo;
     for (int n = 1; n <= 15; ++n)
         w.mnuLogoSel[n]->setChecked(n == k);
-    w.optLOGO[k]->setChecked(true);
+    // Slots above 15 have no button, no menu item and no preview.
+    const bool hasControls = k <= 15;
+    if (hasControls)
+        w.optLOGO[k]->setChecked(true);
     w.PicPicture1->hide();
-    w.picPicture2[k]->show();
+    if (hasControls)
+        w.picPicture2[k]->show();
     w.mnuDownloadLogotoRam->setEnabled(false);
     w.QNDL_mode->hide();
     w.hscrTimeOn->setValue(100);
     w.hscrTimeInt->setValue(100);
     keyer_->Time_Change();
-    w.picPicture2[k]->clear();
+    if (hasControls)
+        w.picPicture2[k]->clear();
 }
 
 void frmTavrix4::wireLink()

@@ -42,7 +42,14 @@ void KeyerPanel::wireBar(QScrollBar *bar, std::function<void()> onScroll, std::f
     bar->setInvertedControls(false);
     auto pressValue = std::make_shared<int>(bar->value());
     QObject::connect(bar, &QScrollBar::sliderPressed, [bar, pressValue] { *pressValue = bar->value(); });
-    QObject::connect(bar, &QScrollBar::sliderMoved, [onScroll] { onScroll(); });
+    // Qt reports the thumb's move before the bar's value follows it: the
+    // value is brought to the position the signal carries first, so that
+    // what is sent, shown and saved is where the thumb is now.
+    QObject::connect(bar, &QScrollBar::sliderMoved, [bar, onScroll](int position) {
+        if (bar->value() != position)
+            bar->setValue(position); // the slider is down: no change event
+        onScroll();
+    });
     QObject::connect(bar, &QScrollBar::valueChanged, [bar, onChange] {
         if (!bar->isSliderDown())
             onChange();

@@ -31,6 +31,8 @@ private slots:
     void missingValueCreatedWithDefault();
     void handEditedLineReadsVerbatim();
     void namesMatchWithoutCase();
+    void byteOrderMarkReadPastAndKept_data();
+    void byteOrderMarkReadPastAndKept();
     void keepsOtherLinesAndSections();
     void unwritableFolderGivesDefaults();
     void unreadableFileIsNeverRewritten();
@@ -93,6 +95,30 @@ void TestSettingsStore::namesMatchWithoutCase()
     QCOMPARE(store.get("ComPort", ""), QString(" 5"));
     store.save("COMPORT", " 6");
     QCOMPARE(readAll(store.filePath("Quindle")), QByteArray("[forminit]\ncomport= 6\n"));
+}
+
+void TestSettingsStore::byteOrderMarkReadPastAndKept_data()
+{
+    QTest::addColumn<QByteArray>("eol");
+    QTest::newRow("LF") << QByteArray("\n");
+    QTest::newRow("CR LF") << QByteArray("\r\n");
+}
+
+// A file saved by an editor that marks UTF-8: its first section is still
+// ours, and the mark stays on rewrite.
+void TestSettingsStore::byteOrderMarkReadPastAndKept()
+{
+    QFETCH(QByteArray, eol);
+    QTemporaryDir dir;
+    SettingsStore store(dir.path());
+    const QByteArray bom("\xEF\xBB\xBF");
+    writeAll(store.filePath("Quindle"), bom + "[FormInit]" + eol + "ComPort= 3" + eol + "PanelLock=True" + eol);
+    QCOMPARE(store.get("ComPort", ""), QString(" 3"));
+    QCOMPARE(store.get("PanelLock", "False"), QString("True"));
+    store.save("ComPort", " 4");
+    QCOMPARE(store.get("LogoSelect", "1"), QString("1")); // created in the same section
+    QCOMPARE(readAll(store.filePath("Quindle")),
+             bom + "[FormInit]" + eol + "ComPort= 4" + eol + "PanelLock=True" + eol + "LogoSelect=1" + eol);
 }
 
 void TestSettingsStore::keepsOtherLinesAndSections()

@@ -18,6 +18,8 @@ private slots:
     void reopenDoesNotRestartTheCount();
     void suspendTrafficHoldsTheCount();
     void closedPortNeverBecomesReady();
+    void countStartsAfreshAfterTheTimerStopped_data();
+    void countStartsAfreshAfterTheTimerStopped();
     void lastPortError_data();
     void lastPortError();
     void otherOpenErrorsStillEndRed();
@@ -164,6 +166,41 @@ void TestPortManager::closedPortNeverBecomesReady()
     f.port.present.clear();
     f.ports.StartCom(); // a failed open stops it too
     QVERIFY(!f.ports.comInitEnabled());
+}
+
+void TestPortManager::countStartsAfreshAfterTheTimerStopped_data()
+{
+    QTest::addColumn<bool>("byFailure"); // the port failed, or an open failed
+    QTest::newRow("failed open") << false;
+    QTest::newRow("port failure") << true;
+}
+
+// A re-plug: the count of the open before does not shorten the settle time.
+void TestPortManager::countStartsAfreshAfterTheTimerStopped()
+{
+    QFETCH(bool, byFailure);
+    LinkFixture f;
+    f.makeReady();
+    f.state.LinkReady = false;
+    f.ports.StartCom();
+    for (int t = 1; t <= 15; ++t)
+        f.ports.tmrComInit_Timer();
+    if (byFailure) {
+        f.port.fail("unplugged");
+    } else {
+        f.port.present.clear();
+        f.ports.StartCom();
+    }
+    QVERIFY(!f.ports.comInitEnabled());
+    f.port.present = {1};
+    f.ports.StartCom();
+    QVERIFY(f.ports.comInitEnabled());
+    for (int t = 1; t <= 20; ++t) {
+        f.ports.tmrComInit_Timer();
+        QVERIFY2(!f.state.LinkReady, qPrintable(QString::number(t)));
+    }
+    f.ports.tmrComInit_Timer();
+    QVERIFY(f.state.LinkReady);
 }
 
 void TestPortManager::lastPortError_data()

@@ -15,9 +15,9 @@ TransferRig::TransferRig(bool hd)
     ports.setTimerDriven(false);
     state.HDUnit = hd;
     state.UnitModel = hd ? 5 : 4;
-    transfer.hooks.PictureOf = [this](int slot) -> const logo::Picture * {
+    transfer.hooks.PictureOf = [this](int slot) -> std::shared_ptr<const logo::Picture> {
         auto it = pictures.find(slot);
-        return it == pictures.end() ? nullptr : it->second.get();
+        return it == pictures.end() ? nullptr : it->second;
     };
     transfer.hooks.LogoDataOf = [this](int slot) { return logoData[slot]; };
     heartbeat.setPump([this] {

@@ -67,6 +67,8 @@ private slots:
     void lastRowWithoutPadding();
     void refuses_data();
     void refuses();
+    void refusalReasons_data();
+    void refusalReasons();
     void imageMagickFiles_data();
     void imageMagickFiles();
     void imageMagickCompressedRefused();
@@ -272,6 +274,71 @@ void TestBitmap::refuses()
     QVERIFY(!r.ok());
     QVERIFY(!r.reason.isEmpty());
     QVERIFY(r.picture.isNull());
+}
+
+// What the operator is told: the compression in words, the depth and the
+// depths that can be read, a colour table that is missing.
+void TestBitmap::refusalReasons_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("error");
+    QTest::addColumn<QString>("reason");
+
+    const auto file = [](int bits, uint32_t compression, int entries = -1, int headerSize = 40) {
+        BmpLayout s;
+        s.width = 4;
+        s.height = 2;
+        s.bits = bits <= 8 || bits == 24 ? bits : 24;
+        s.headerSize = headerSize;
+        if (s.bits <= 8)
+            s.palette = DistinctColours(entries < 0 ? (1 << bits) : entries);
+        QByteArray b = WriteBmp(s, QList<uint32_t>(8, 0));
+        if (s.headerSize != 12) {
+            PutU16(b, 28, uint16_t(bits));
+            PutU32(b, 30, compression);
+        }
+        return b;
+    };
+    const QString compressed = QStringLiteral("Compressed bitmaps cannot be read (%1); save it uncompressed.");
+    const QString depth =
+        QStringLiteral("Bitmaps of %1 bits per pixel cannot be read; save it with 1, 4, 8 or 24 bits per pixel.");
+    const QString fields = QStringLiteral(
+        "Bitmaps of %1 bits per pixel with bit fields cannot be read; save it with 1, 4, 8 or 24 bits per pixel.");
+    const QString noTable = QStringLiteral("The %1-bit picture has no colour table, so its colours are unknown; "
+                                           "save it with its colour table or with 24 bits per pixel.");
+    const int C = int(BitmapError::Compressed);
+    const int D = int(BitmapError::UnsupportedDepth);
+    const int P = int(BitmapError::NoPalette);
+
+    QTest::newRow("RLE8") << file(8, 1) << C << compressed.arg("RLE8");
+    QTest::newRow("RLE4") << file(4, 2) << C << compressed.arg("RLE4");
+    QTest::newRow("JPEG") << file(24, 4) << C << compressed.arg("JPEG");
+    QTest::newRow("PNG") << file(24, 5) << C << compressed.arg("PNG");
+    QTest::newRow("8 bits, bit fields") << file(8, 3) << C << compressed.arg("bit fields");
+    QTest::newRow("unknown compression") << file(24, 9) << C << compressed.arg("compression 9");
+    QTest::newRow("16 bits, bit fields") << file(16, 3) << D << fields.arg(16);
+    QTest::newRow("32 bits, bit fields") << file(32, 3) << D << fields.arg(32);
+    QTest::newRow("32 bits, bit fields and alpha") << file(32, 6) << D << fields.arg(32);
+    QTest::newRow("16 bits") << file(16, 0) << D << depth.arg(16);
+    QTest::newRow("32 bits") << file(32, 0) << D << depth.arg(32);
+    QTest::newRow("4 bits, no colour table") << file(4, 0, 0) << P << noTable.arg(4);
+    QTest::newRow("8 bits, no colour table") << file(8, 0, 0) << P << noTable.arg(8);
+    QTest::newRow("core header, no colour table") << file(8, 0, 0, 12) << P << noTable.arg(8);
+    // A 1-bit picture is shown and sent in the colours set for it: its
+    // table, even a missing one, is never used.
+    QTest::newRow("1 bit, no colour table") << file(1, 0, 0) << int(BitmapError::None) << QString();
+    QTest::newRow("4 bits, one entry") << file(4, 0, 1) << int(BitmapError::None) << QString();
+}
+
+void TestBitmap::refusalReasons()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, error);
+    QFETCH(QString, reason);
+    const logo::BitmapResult r = ParseBitmap(bytes);
+    QCOMPARE(int(r.error), error);
+    QCOMPARE(r.reason, reason);
+    QCOMPARE(r.picture.isNull(), !r.ok());
 }
 
 // ImageMagick writes the files; the test knows the colours it gave it.

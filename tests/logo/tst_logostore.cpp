@@ -109,6 +109,8 @@ private slots:
     void slotsWithoutControls();
     void schedulerOnSlowSystemKeepsThumbnailAndList();
     void fileNamesShowAsPlainText();
+    void refusedWhileTransferRuns_data();
+    void refusedWhileTransferRuns();
 };
 
 // Under an SD model the operator opens a 256 x 64 file into the slot shown
@@ -640,6 +642,52 @@ void TestLogoStore::fileNamesShowAsPlainText()
     QCOMPARE(r.store.RecentFile(0), file);
     QVERIFY(r.w.mnuRecentFile[0]->text().contains(QStringLiteral("R&&D")));
     QCOMPARE(r.stored().value(QStringLiteral("FileSelect1")), file);
+}
+
+void TestLogoStore::refusedWhileTransferRuns_data()
+{
+    QTest::addColumn<bool>("recent");
+    QTest::addColumn<QString>("what");
+    QTest::newRow("Open Logo File") << false << "Open Logo File";
+    QTest::newRow("recent file") << true << "Recent logo file";
+}
+
+// A transfer encodes and sends the slot's picture while the window runs: a
+// file loaded then would replace it under the transfer. The operator is told
+// to wait instead; nothing is asked, read or changed.
+void TestLogoStore::refusedWhileTransferRuns()
+{
+    QFETCH(bool, recent);
+    QFETCH(QString, what);
+    StoreRig r;
+    r.setModel(5);
+    r.state.CurrentLogo = 1;
+    const QString first = r.write(QStringLiteral("first.bmp"), Sized(64, 8, 24));
+    const QString second = r.write(QStringLiteral("second.bmp"), Sized(32, 8, 24));
+    QCOMPARE(r.store.Read_File(1, first), 0);
+    r.dialogs.files << second;
+    r.settings.save(QStringLiteral("FileSelect1"), second);
+    r.store.FillRecentFileMenu();
+    const Snapshot before = Snapshot::of(r, 1);
+
+    r.state.LogoTransferRunning = true;
+    if (recent)
+        r.w.mnuRecentFile[0]->trigger();
+    else
+        r.w.mnuOpenLogoFile->trigger();
+
+    QCOMPARE(r.dialogs.folders.size(), 0); // no open dialog
+    compareSnapshots(Snapshot::of(r, 1), before);
+    QCOMPARE(r.errorTitle(), QStringLiteral("Note!"));
+    QCOMPARE(r.errorText(), what + " refused: a logo transfer is running. Try again when it has ended.");
+
+    // Once the transfer has ended the same item loads the file.
+    r.state.LogoTransferRunning = false;
+    if (recent)
+        r.w.mnuRecentFile[0]->trigger();
+    else
+        r.w.mnuOpenLogoFile->trigger();
+    QCOMPARE(r.state.LogoFile[1], second);
 }
 
 QTEST_MAIN(TestLogoStore)

@@ -25,6 +25,26 @@ const QByteArray kErase("    KZE    ");
 const QByteArray kStart("    KZW");
 const QByteArray kTrailer = QByteArray(6, char(0xFF)) + "end of transfer    \r\n";
 
+// A cancel after the erase went out leaves the store empty.
+QString AbortedAfterErase(int slot)
+{
+    return QStringLiteral("Download aborted by user. Image %1 was erased and nothing was stored: send the logo again.")
+        .arg(slot);
+}
+
+// A run stopped by the port.
+QString NotStored(int slot, const QString &reason, bool erased)
+{
+    QString s = QStringLiteral("Image %1 was not stored: the line to the unit failed (%2).").arg(slot).arg(reason);
+    if (erased)
+        s += QStringLiteral(" The unit's store for image %1 was erased: send the logo again once the unit is "
+                            "connected.")
+                 .arg(slot);
+    else
+        s += QStringLiteral(" Send the logo again once the unit is connected.");
+    return s;
+}
+
 logo::Picture Picture24(int w, int h)
 {
     QList<uint32_t> v;
@@ -130,6 +150,8 @@ private slots:
     void guards_data();
     void guards();
     void cancelDuringEncodingSendsNothing();
+    void cancelDuringEraseWait();
+    void pictureReplacedWhileEncoded();
     void cancelDuringRows_data();
     void cancelDuringRows();
     void longRowGoesOutWholeAndFollowsTheWire();
@@ -140,6 +162,8 @@ private slots:
     void sdSend();
     void sdHalfHeightPicture();
     void portFailureStopsSdRowsRestoreStillSent();
+    void unpluggedRunEndsAndSaysSo_data();
+    void unpluggedRunEndsAndSaysSo();
     void othersRefusedWhileRunning();
     void windowClosingDuringHdRows();
     void windowClosingDuringSdWait();
@@ -300,6 +324,43 @@ void TestLogoTransfer::cancelDuringEncodingSendsNothing()
     VerifyReleased(rig);
 }
 
+void TestLogoTransfer::cancelDuringEraseWait()
+{
+    TransferRig rig;
+    PrepareHd(rig, Picture24(8, 4), 2);
+    rig.onTick = [&] {
+        if (rig.ticks == 3)
+            rig.w.btn_download->click();
+    };
+    rig.transfer.connectControls();
+    rig.transfer.mnuDownloadLogotoRam_Click();
+    QCOMPARE(rig.texts(), QList<QByteArray>{kErase});
+    QCOMPARE(rig.panelText(), AbortedAfterErase(2));
+    QCOMPARE(rig.panelTitle(), QString("PicToTQ"));
+    QCOMPARE(rig.dialogs.beeps, 1);
+    VerifyReleased(rig);
+}
+
+// The window runs while the picture is encoded; a file loaded into the slot
+// then replaces the slot's picture. The run sends the picture it started
+// with, which it keeps alive itself.
+void TestLogoTransfer::pictureReplacedWhileEncoded()
+{
+    TransferRig rig;
+    const logo::Picture p = Picture24(64, 20); // the encoder yields at 0, 512 and 1024 pixels
+    PrepareHd(rig, p);
+    int yields = 0;
+    rig.onPump = [&] {
+        if (++yields == 2)
+            rig.setPicture(1, Picture24(16, 2)); // the slot's old picture is let go
+    };
+    rig.transfer.PicToTQ();
+    QList<QByteArray> expected{kStart};
+    expected << HdRows(p) << kTrailer;
+    QCOMPARE(rig.texts(), expected);
+    VerifyReleased(rig);
+}
+
 void TestLogoTransfer::cancelDuringRows_data()
 {
     QTest::addColumn<int>("pumpAfterRow1"); // which pump after row 1 went out clicks CANCEL
@@ -331,7 +392,7 @@ void TestLogoTransfer::cancelDuringRows()
     QList<QByteArray> expected{kErase, kStart};
     expected << HdRows(p).mid(0, rowsSent) << kTrailer;
     QCOMPARE(rig.texts(), expected);
-    QCOMPARE(rig.panelText(), QString("Download aborted by user."));
+    QCOMPARE(rig.panelText(), AbortedAfterErase(1));
     QCOMPARE(rig.panelTitle(), QString("PicToTQ"));
     VerifyReleased(rig);
 }
@@ -370,8 +431,8 @@ void TestLogoTransfer::portFailureStopsHdRowsTrailerStillSent()
     QList<QByteArray> expected{kStart};
     expected << HdRows(p).mid(0, 2) << kTrailer; // the trailer on the port opened again
     QCOMPARE(texts, expected);
-    QVERIFY(rig.panelText().contains("device gone"));
-    QCOMPARE(rig.panelTitle(), QString("PicToTQ"));
+    QCOMPARE(rig.panelText().split("\r\n").last(), NotStored(1, "device gone", false));
+    QCOMPARE(rig.panelTitle(), QString("Task incomplete"));
     VerifyReleased(rig);
 }
 
@@ -487,7 +548,80 @@ void TestLogoTransfer::portFailureStopsSdRowsRestoreStillSent()
     // the port opened again, and no further row follows.
     QCOMPARE(texts.size(), 4 + 10 + 3);
     QCOMPARE(texts.mid(14), (QList<QByteArray>{"AT1", "AFR(", "AFR("}));
-    QVERIFY(rig.panelText().contains("device gone"));
+    QCOMPARE(rig.panelText().split("\r\n").last(), NotStored(1, "device gone", false));
+    QCOMPARE(rig.panelTitle(), QString("Task incomplete"));
+    VerifyReleased(rig);
+}
+
+void TestLogoTransfer::unpluggedRunEndsAndSaysSo_data()
+{
+    QTest::addColumn<bool>("hd");
+    QTest::addColumn<bool>("viaMenu"); // Send Logo to QNDL (HD: with the erase) or the diagnostics send
+    QTest::addColumn<int>("failAtTick"); // -1: at the write count below
+    QTest::addColumn<int>("failAtWrite");
+    QTest::addColumn<int>("written"); // texts that reached the wire
+    QTest::addColumn<bool>("erased");
+    QTest::newRow("HD, during the erase wait") << true << true << 3 << -1 << 1 << true;
+    QTest::newRow("HD, after the second row") << true << true << -1 << 4 << 4 << true;
+    QTest::newRow("HD without erase, after the first row") << true << false << -1 << 2 << 2 << false;
+    QTest::newRow("SD, during the status wait") << false << true << 3 << -1 << 1 << false;
+    QTest::newRow("SD, during the TAKE-off wait") << false << true << 25 << -1 << 3 << false;
+    QTest::newRow("SD, in the rows") << false << true << -1 << 10 << 10 << false;
+}
+
+// The unit is unplugged during a send: the port fails and cannot be opened
+// again. The run ends within a second and the operator is told which image
+// was not stored, that its store was erased (HD) and what the port said.
+void TestLogoTransfer::unpluggedRunEndsAndSaysSo()
+{
+    QFETCH(bool, hd);
+    QFETCH(bool, viaMenu);
+    QFETCH(int, failAtTick);
+    QFETCH(int, failAtWrite);
+    QFETCH(int, written);
+    QFETCH(bool, erased);
+    TransferRig rig(hd);
+    if (hd) {
+        PrepareHd(rig, Picture24(8, 6), 2);
+    } else {
+        PrepareSd(rig);
+        rig.selectSlot(2);
+        rig.setPicture(2, Picture1(256, 64));
+        rig.logoData[2] = Pattern(2048);
+        colour::setBackColour(rig.w.optTAKE, colour::Green);
+    }
+    const QString reason = QStringLiteral("Inappropriate ioctl for device");
+    long failedAt = -1;
+    const auto unplug = [&] {
+        if (failedAt >= 0 || !rig.port.isOpen())
+            return;
+        failedAt = rig.ticks;
+        rig.port.present.clear();
+        rig.port.fail(reason);
+    };
+    rig.onTick = [&] {
+        if (rig.ticks == failAtTick)
+            unplug();
+    };
+    const auto byWrites = [&] {
+        if (failAtWrite > 0 && rig.texts().size() == failAtWrite)
+            unplug();
+    };
+    rig.onPump = byWrites;
+    rig.state.TerminalOpen = true; // the SD rows go out without a pump; the echo sees each
+    rig.ctx.TerminalEcho = [&](const QByteArray &) { byWrites(); };
+
+    if (viaMenu)
+        rig.transfer.mnuDownloadLogotoRam_Click();
+    else
+        rig.transfer.PicToTQ();
+
+    QVERIFY(failedAt >= 0);
+    QCOMPARE(rig.texts().size(), written);
+    QVERIFY2(rig.ticks - failedAt <= 40, qPrintable(QString::number(rig.ticks - failedAt)));
+    QCOMPARE(rig.panelTitle(), QString("Task incomplete"));
+    QCOMPARE(rig.panelText().split("\r\n").last(), NotStored(2, reason, erased));
+    QCOMPARE(rig.w.lblCopyRight->text(), QString("Image 2 not stored"));
     VerifyReleased(rig);
 }
 

@@ -132,7 +132,7 @@ void TestReadCheck::models_data()
     QTest::newRow("HD 4098 columns") << 5 << true << 4098 << 2 << 1 << hdSidesMessage(8196, 4098, 2);
     QTest::newRow("HD 2049 rows") << 5 << true << 2 << 2049 << 1 << hdSidesMessage(4098, 2, 2049);
     QTest::newRow("HD 16-bit: the reader's reason")
-        << 5 << true << 4 << 2 << 16 << "x.bmp\r\n Bitmaps of 16 bits per pixel cannot be read; use 1, 4, 8 or 24 bits.";
+        << 5 << true << 4 << 2 << 16 << "x.bmp\r\n Bitmaps of 16 bits per pixel cannot be read; save it with 1, 4, 8 or 24 bits per pixel.";
 }
 
 void TestReadCheck::models()
@@ -190,7 +190,7 @@ void TestReadCheck::refusalsOfTheReader_data()
     QTest::newRow("zero height, HD") << zeroH << 5 << empty;
     QTest::newRow("negative width") << negW << 5 << "f.bmp\r\n Invalid picture width -20.";
     QTest::newRow("compressed, HD")
-        << rle << 5 << "f.bmp\r\n Compressed bitmaps cannot be read (compression 1); save it uncompressed.";
+        << rle << 5 << "f.bmp\r\n Compressed bitmaps cannot be read (RLE8); save it uncompressed.";
     QTest::newRow("truncated, SD") << mono.left(mono.size() - 10) << 4
                                    << "f.bmp\r\n The file ends before its pixel data does.";
     QTest::newRow("truncated, HD") << hd.left(hd.size() - 1) << 5 << "f.bmp\r\n The file ends before its pixel data does.";

@@ -91,8 +91,8 @@ void TestTransferLive::windowStaysLiveAndCancelStopsRows()
     layout.bits = 24;
     const logo::BitmapResult parsed = logo::ParseBitmap(WriteBmp(layout, values));
     QVERIFY(parsed.ok());
-    const logo::Picture picture = parsed.picture;
-    transfer.hooks.PictureOf = [&](int slot) { return slot == 1 ? &picture : nullptr; };
+    const auto picture = std::make_shared<const logo::Picture>(parsed.picture);
+    transfer.hooks.PictureOf = [&](int slot) { return slot == 1 ? picture : nullptr; };
 
     state.HDUnit = true;
     state.UnitModel = 5;

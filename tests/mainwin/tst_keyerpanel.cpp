@@ -1,6 +1,13 @@
+#include "core/clock.h"
+#include "core/dialogs.h"
 #include "core/mainwidgets.h"
+#include "core/numtext.h"
 #include "core/settingsstore.h"
 #include "core/sharedstate.h"
+#include "link/commandbuilder.h"
+#include "link/fakeport.h"
+#include "link/linkcontext.h"
+#include "link/transport.h"
 #include "mainwin/keyerpanel.h"
 
 #include <QAction>
@@ -33,6 +40,8 @@ struct Fixture {
         panel->ShowLogoPreview = [this] { ++previews; };
     }
 
+    // As the operator drags with the mouse: press, move the thumb step by
+    // step, release.
     void drag(QScrollBar *bar, QList<int> positions)
     {
         bar->setSliderDown(true);
@@ -41,6 +50,48 @@ struct Fixture {
         bar->setSliderDown(false);
     }
 };
+// The panel on the real command builder and transport, an in-memory port
+// open on COM1: what reaches the wire, and what the labels and settings say.
+struct WireFixture : Fixture {
+    ScriptedDialogs dialogs;
+    FakePort port;
+    FixedClock clock{QDateTime(QDate(2024, 3, 1), QTime(9, 5, 7))};
+    LinkContext ctx{.state = state, .w = w, .settings = settings, .dialogs = dialogs, .port = port, .clock = clock};
+    Transport transport{ctx};
+    CommandBuilder commands{ctx};
+
+    WireFixture()
+    {
+        port.present << 1;
+        state.CommPortNo = 1;
+        port.open(1);
+        port.setDtr(true);
+        panel->CmdTree = [this](int sel, QByteArray &p) {
+            sent.append({sel, p});
+            commands.CmdTree(sel, p);
+        };
+    }
+    // The texts written, one per write.
+    QList<QByteArray> texts() const
+    {
+        const QByteArray all = port.sent();
+        QList<QByteArray> out;
+        qsizetype at = 0;
+        for (const QString &entry : port.log) {
+            if (!entry.startsWith(QLatin1String("write ")))
+                continue;
+            const qsizetype n = entry.section(QLatin1Char(' '), 2, 2).toLongLong();
+            out << all.mid(at, n);
+            at += n;
+        }
+        return out;
+    }
+};
+
+QByteArray Level(const char *word, int byte)
+{
+    return QByteArray(word) + char(byte) + "    ";
+}
 } // namespace
 
 class TestKeyerPanel : public QObject
@@ -48,7 +99,8 @@ class TestKeyerPanel : public QObject
     Q_OBJECT
 private slots:
     void barRanges();
-    void dragSendsEveryScrollAndOnRelease();
+    void dragSendsTheThumbPosition_data();
+    void dragSendsTheThumbPosition();
     void arrowSendsOnceAndRightIncreases();
     void valueSetByCodeSends();
     void timeBarsSendOnlyOnChange();
@@ -73,16 +125,61 @@ void TestKeyerPanel::barRanges()
     QCOMPARE(f.w.hscrTimeInt->value(), 1);
 }
 
-void TestKeyerPanel::dragSendsEveryScrollAndOnRelease()
+void TestKeyerPanel::dragSendsTheThumbPosition_data()
 {
-    Fixture f;
-    f.drag(f.w.hscrFade, {80, 70, 60});
-    QCOMPARE(f.sent.size(), 4);
-    for (const auto &s : f.sent)
-        QCOMPARE(s.first, 3);
-    f.sent.clear();
-    f.drag(f.w.hscrMix, {}); // press and release without moving
-    QVERIFY(f.sent.isEmpty());
+    QTest::addColumn<int>("which"); // 0 fade, 1 mix, 2 intensity
+    QTest::addColumn<int>("start");
+    QTest::addColumn<QList<int>>("positions");
+    QTest::addColumn<QList<QByteArray>>("expected");
+    // Back where it started: nothing more on release.
+    QTest::newRow("fade 60-70-80-60")
+        << 0 << 60 << QList<int>{70, 80, 60}
+        << QList<QByteArray>{Level("AFR", 30), Level("AFR", 20), Level("AFR", 40)};
+    // Moved: once more on release, with the final position.
+    QTest::newRow("fade 60-70-90")
+        << 0 << 60 << QList<int>{70, 90}
+        << QList<QByteArray>{Level("AFR", 30), Level("AFR", 10), Level("AFR", 10)};
+    QTest::newRow("mix 10-20-5")
+        << 1 << 10 << QList<int>{20, 5}
+        << QList<QByteArray>{Level("AFL", 80), Level("AFL", 95), Level("AFL", 95)};
+    QTest::newRow("intensity 50-51-49")
+        << 2 << 50 << QList<int>{51, 49}
+        << QList<QByteArray>{Level("AIR", 51), Level("AIR", 49), Level("AIR", 49)};
+    QTest::newRow("mix pressed and released") << 1 << 10 << QList<int>{} << QList<QByteArray>{};
+}
+
+void TestKeyerPanel::dragSendsTheThumbPosition()
+{
+    QFETCH(int, which);
+    QFETCH(int, start);
+    QFETCH(QList<int>, positions);
+    QFETCH(QList<QByteArray>, expected);
+    WireFixture f;
+    QScrollBar *bars[] = {f.w.hscrFade, f.w.hscrMix, f.w.hscrIntensity};
+    QLabel *labels[] = {f.w.lblFade, f.w.lblRatio, f.w.lblIntensity};
+    const char *keys[] = {"Slider-FADE", "Slider-MIX", "Slider-INT"};
+    QScrollBar *bar = bars[which];
+    bar->setValue(start);
+    f.port.clearRecord();
+
+    // Each step's bytes are those of the thumb's position at that step.
+    QList<QByteArray> seen;
+    bar->setSliderDown(true);
+    for (int p : positions) {
+        bar->setSliderPosition(p);
+        const QList<QByteArray> now = f.texts();
+        QVERIFY(!now.isEmpty());
+        seen << now.last();
+        QCOMPARE(seen.last(), expected.at(seen.size() - 1));
+    }
+    bar->setSliderDown(false);
+    QCOMPARE(f.texts(), expected);
+    if (positions.isEmpty())
+        return;
+    QCOMPARE(bar->value(), positions.last());
+    const int final = positions.last();
+    QCOMPARE(labels[which]->text(), which == 0 ? numtext::FadeLabel(final) : QString::number(final));
+    QCOMPARE(f.settings.get(keys[which], "?"), QString::number(final));
 }
 
 void TestKeyerPanel::arrowSendsOnceAndRightIncreases()

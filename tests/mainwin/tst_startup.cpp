@@ -82,6 +82,8 @@ private slots:
     void badLogoSelect_data();
     void badLogoSelect();
     void storedLogoSelect();
+    void storedLogoSelectAboveFifteen_data();
+    void storedLogoSelectAboveFifteen();
     void recentFilesFilled();
     void unloadDropsLinesBeforeClose();
     void exitUnloads();
@@ -165,7 +167,7 @@ void TestStartup::badLogoSelect_data()
     QTest::addColumn<QString>("stored");
     QTest::newRow("empty") << "";
     QTest::newRow("zero") << "0";
-    QTest::newRow("beyond menu") << "16";
+    QTest::newRow("beyond every model") << "32";
     QTest::newRow("text") << "abc";
 }
 
@@ -194,6 +196,36 @@ void TestStartup::storedLogoSelect()
     QVERIFY(win->w.mnuLogoSel[3]->isChecked());
     QVERIFY(!win->w.mnuLogoSel[1]->isChecked());
     QVERIFY(win->w.frameError->isHidden());
+}
+
+void TestStartup::storedLogoSelectAboveFifteen_data()
+{
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<int>("current");
+    QTest::newRow("31 stores, slot 20") << "31" << " 20" << 20;
+    QTest::newRow("31 stores, slot 31") << "31" << "31" << 31;
+    QTest::newRow("31 stores, slot 16") << "31" << " 16" << 16;
+    // A model with fewer stores starts on its first slot, as it does for
+    // any stored slot it does not have.
+    QTest::newRow("15 stores, slot 20") << "15" << " 20" << 1;
+    QTest::newRow("HD unit, slot 20") << "5" << " 20" << 1;
+}
+
+void TestStartup::storedLogoSelectAboveFifteen()
+{
+    QFETCH(QString, model);
+    QFETCH(QString, stored);
+    QFETCH(int, current);
+    Fixture f;
+    f.settings.save("TQ_Model", model);
+    f.settings.save("LogoSelect", stored);
+    auto win = f.window();
+    win->Form_Load();
+    QVERIFY2(win->w.frameError->isHidden(), qPrintable(win->w.frameError->state().text()));
+    QCOMPARE(f.state.CurrentLogo, current);
+    QCOMPARE(f.settings.get("LogoSelect", "?"), stored); // not rewritten
+    QCOMPARE(win->w.lblDiag->text(), QString("No Reply")); // start-up completed
 }
 
 void TestStartup::recentFilesFilled()

@@ -8,6 +8,8 @@
 #include "startuprules.h"
 
 #include "core/dialogs.h"
+#include "diag/diagmenu.h"
+#include "diag/terminalmenu.h"
 #include "core/errorpanel.h"
 #include "core/numtext.h"
 #include "core/settingsstore.h"
@@ -87,6 +89,12 @@ frmTavrix4::frmTavrix4(Env env, QWidget *parent)
     logoTransfer_->connectControls();
     keyColours_ = std::make_unique<KeyColourMenus>(*link_);
     keyColours_->connectControls();
+    DiagMenu::Hooks diagHooks;
+    diagHooks.SendLogo = [this] { logoTransfer_->PicToTQ(); };
+    diag_ = std::make_unique<DiagMenu>(*link_, diagHooks);
+    diag_->connectControls();
+    terminal_ = std::make_unique<TerminalMenu>(*link_, this);
+    terminal_->connectControls();
     SettingsRestore::Hooks restoreHooks;
     // The video-standard option and the time bars run their own handlers
     // when the restore sets them.
@@ -271,6 +279,8 @@ void frmTavrix4::Form_Unload()
     w.PicPicture1->clear();
     for (QLabel *p : w.picPicture2)
         p->clear();
+    if (terminal_)
+        terminal_->unload();
     // What a running transfer still owes the unit goes out first.
     if (logoTransfer_)
         logoTransfer_->windowClosing();

@@ -28,6 +28,8 @@ class ReplyInterpreter;
 class LogoStore;
 class LogoTransfer;
 class KeyColourMenus;
+class DiagMenu;
+class TerminalMenu;
 
 class frmTavrix4 : public QMainWindow
 {
@@ -74,6 +76,8 @@ public:
     ReplyInterpreter &replies() { return *replies_; }
     LogoStore &logoStore() { return *logoStore_; }
     LogoTransfer &logoTransfer() { return *logoTransfer_; }
+    DiagMenu &diagMenu() { return *diag_; }
+    TerminalMenu &terminal() { return *terminal_; }
     IPort &port() { return *port_; }
     // The public sending member of the window.
     void SendCom(const QByteArray &text);
@@ -118,5 +122,7 @@ private:
     std::unique_ptr<LogoStore> logoStore_;
     std::unique_ptr<LogoTransfer> logoTransfer_;
     std::unique_ptr<KeyColourMenus> keyColours_;
+    std::unique_ptr<DiagMenu> diag_;
+    std::unique_ptr<TerminalMenu> terminal_;
     bool unloaded_ = false;
 };

@@ -1,5 +1,7 @@
 #include "frmterm.h"
 
+#include "logview.h"
+
 #include "core/mainwidgets.h"
 #include "core/sharedstate.h"
 #include "link/linkcontext.h"
@@ -9,12 +11,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScrollBar>
-#include <QTextBlock>
-#include <QTextCursor>
-#include <QTextDocument>
 #include <QVBoxLayout>
 
 namespace {
@@ -34,10 +31,9 @@ frmTerm::frmTerm(LinkContext &ctx, QWidget *mainWindow) : QWidget(mainWindow, Qt
     setObjectName(QStringLiteral("frmTerm"));
     setWindowTitle(QStringLiteral("Terminal"));
 
-    RichTextBox1 = new QPlainTextEdit(this);
+    RichTextBox1 = new LogView(this);
     RichTextBox1->setObjectName(QStringLiteral("RichTextBox1"));
-    RichTextBox1->setReadOnly(true);
-    RichTextBox1->setUndoRedoEnabled(false);
+    RichTextBox1->setKeep(kLogKeep);
     RichTextBox1->setMinimumSize(twips(4500), twips(2000));
     txtKbd = new QLineEdit(this);
     txtKbd->setObjectName(QStringLiteral("txtKbd"));
@@ -137,38 +133,15 @@ void frmTerm::txt_window(const QByteArray &text)
     if (!ctx_.state.TerminalOpen || closing_)
         return;
     try {
-        QTextCursor c(RichTextBox1->document());
-        c.movePosition(QTextCursor::End);
-        c.insertText(QString::fromLatin1(text));
-        cutLog();
+        // The log keeps its last characters and shows the newest.
+        RichTextBox1->append(QString::fromLatin1(text));
     } catch (...) {
     }
-}
-
-void frmTerm::cutLog()
-{
-    QTextDocument *doc = RichTextBox1->document();
-    try {
-        // characterCount counts the document's closing separator too.
-        const int excess = doc->characterCount() - 1 - kLogKeep;
-        if (excess > 0) {
-            QTextCursor c(doc);
-            c.setPosition(0);
-            c.setPosition(excess, QTextCursor::KeepAnchor);
-            c.removeSelectedText();
-        }
-    } catch (...) {
-        RichTextBox1->clear();
-    }
-    // The newest text stays in view.
-    RichTextBox1->moveCursor(QTextCursor::End);
-    if (QScrollBar *bar = RichTextBox1->verticalScrollBar())
-        bar->setValue(bar->maximum());
 }
 
 QString frmTerm::logText() const
 {
-    return RichTextBox1->toPlainText();
+    return RichTextBox1->text();
 }
 
 void frmTerm::keepLastKeys()

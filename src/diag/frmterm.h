@@ -7,7 +7,7 @@
 #include <array>
 
 class QLineEdit;
-class QPlainTextEdit;
+class LogView;
 class QPushButton;
 struct LinkContext;
 
@@ -25,7 +25,7 @@ public:
     explicit frmTerm(LinkContext &ctx, QWidget *mainWindow = nullptr);
     ~frmTerm() override;
 
-    QPlainTextEdit *RichTextBox1 = nullptr;
+    LogView *RichTextBox1 = nullptr;
     QLineEdit *txtKbd = nullptr;
     std::array<QPushButton *, 3> Command1{}; // 0 EXIT, 1 CLEAR, 2 Pause/Run
 
@@ -33,7 +33,7 @@ public:
     void txt_window(const QByteArray &text);
     // 0 EXIT, 1 CLEAR, 2 Pause/Run.
     void Command1_Click(int index);
-    // The log's text as shown.
+    // The log's text, exactly as appended.
     QString logText() const;
     // EXIT has run: the window is on its way out.
     bool closing() const { return closing_; }
@@ -47,7 +47,6 @@ private:
     void unload();
     void sendLine();
     void keepLastKeys();
-    void cutLog();
 
     LinkContext &ctx_;
     bool closing_ = false;

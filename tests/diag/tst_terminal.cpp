@@ -5,7 +5,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
+#include <QScrollBar>
+#include "diag/logview.h"
 #include <QPushButton>
 #include <QtTest>
 
@@ -42,6 +43,7 @@ private slots:
     void echoWithTerminalClosedDoesNothing();
     void logKeepsItsLastCharacters();
     void clearEmptiesTheLog();
+    void logBreaksAndWraps();
     void openingAndClosingDuringTransferKeepsTrafficSuspended();
     void pauseOutlastsATransfer();
     void typedLineRefusedDuringTransfer();
@@ -184,8 +186,7 @@ void TestTerminal::logShowsTrafficAsPlainText()
     r.transport.SendCom("ARS    ");
     r.port.feed("<b>bold</b> & <i>1,2,3</i>\r");
     r.ticks(3);
-    QCOMPARE(t->logText(), QString("ARS    <b>bold</b> & <i>1,2,3</i>\n"));
-    QVERIFY(t->RichTextBox1->toPlainText().contains("<b>"));
+    QCOMPARE(t->logText(), QString("ARS    <b>bold</b> & <i>1,2,3</i>\r"));
 }
 
 void TestTerminal::echoWithTerminalClosedDoesNothing()
@@ -212,13 +213,14 @@ void TestTerminal::logKeepsItsLastCharacters()
     const QString log = t->logText();
     QCOMPARE(log.size(), frmTerm::kLogKeep);
     QCOMPARE(log, QString(14400, 'a') + QString(1000, 'b'));
-    // Lines count their break as one character.
     for (int i = 0; i < 2000; ++i)
-        t->txt_window("ARS    0123456789\r");
+        t->txt_window("ARS    0123456789\r\n");
     QCOMPARE(t->logText().size(), frmTerm::kLogKeep);
-    QVERIFY(t->logText().endsWith("ARS    0123456789\n"));
+    QVERIFY(t->logText().endsWith("ARS    0123456789\r\n"));
     // The newest text is in view.
-    QCOMPARE(t->RichTextBox1->textCursor().position(), t->RichTextBox1->document()->characterCount() - 1);
+    t->RichTextBox1->verticalScrollBar()->setValue(0);
+    t->txt_window("newest");
+    QVERIFY(t->RichTextBox1->atEnd());
 }
 
 void TestTerminal::clearEmptiesTheLog()
@@ -230,6 +232,26 @@ void TestTerminal::clearEmptiesTheLog()
     QVERIFY(r.term()->logText().isEmpty());
     r.term()->txt_window("more");
     QCOMPARE(r.term()->logText(), QString("more"));
+}
+
+void TestTerminal::logBreaksAndWraps()
+{
+    LogView log;
+    log.resize(400, 200);
+    log.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&log));
+    log.append("ARS    \r\nLogo 1,2,\rKZS\nend");
+    QCOMPARE(log.rowCount(), 4); // CR LF, CR and LF each end one line
+    log.clear();
+    log.append(QString(1000, 'x'));
+    const int rows = log.rowCount();
+    QVERIFY(rows > 1);
+    log.resize(800, 200); // twice as wide: about half the rows
+    QTRY_VERIFY(log.viewport()->width() > 600);
+    QVERIFY(log.rowCount() < rows && log.rowCount() >= rows / 2);
+    const QString controls = QString::fromLatin1(QByteArray("\0\x01\x7f\x9f", 4));
+    log.append(controls);
+    QCOMPARE(log.text().right(4), controls);
 }
 
 void TestTerminal::openingAndClosingDuringTransferKeepsTrafficSuspended()

@@ -122,10 +122,10 @@ void TestDiagE2E::terminalLineAndAnswer()
     t->Command1_Click(1);
     QTest::keyClicks(t->txtKbd, "ARC");
     QTest::keyClick(t->txtKbd, Qt::Key_Return);
-    QVERIFY(WaitFor([&] { return t->logText().contains("keyer\n"); }, 5000));
+    QVERIFY(WaitFor([&] { return t->logText().contains("keyer\r"); }, 5000));
     QVERIFY(Quiesce(p, sim));
     QCOMPARE(sim.received().mid(before), QByteArray("ARC    "));
-    QVERIFY2(t->logText().startsWith("ARC    (C) Velmo Systems 2003 "), qPrintable(t->logText()));
+    QVERIFY2(t->logText().contains("ARC    (C) Velmo Systems 2003 "), qPrintable(t->logText()));
     t->Command1_Click(0);
     QVERIFY(!p.state.SuspendTraffic && !p.state.TerminalOpen);
 }

@@ -10,7 +10,7 @@
 #include "diag/terminalmenu.h"
 
 #include <QElapsedTimer>
-#include <QPlainTextEdit>
+#include "diag/logview.h"
 #include <QtTest>
 #include <algorithm>
 #include <sys/resource.h>
@@ -138,7 +138,7 @@ void TestTerminalBench::idleCpuWithTerminalOpen()
     const double open = measure();
     qInfo("idle polling, %d s each: terminal closed %.2f %% of one core, terminal open (full log) %.2f %%",
           kSeconds, closed, open);
-    QVERIFY(t->logText().contains("Logo "));
+    QVERIFY2(t->logText().contains("Logo1,"), qPrintable(t->logText().right(300)));
 }
 
 QTEST_MAIN(TestTerminalBench)

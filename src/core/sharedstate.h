@@ -15,6 +15,7 @@ struct SharedState {
     // Traffic flags
     bool HoldCommands = false;        // nothing is sent (start-up, restore)
     bool SuspendTraffic = false;      // a transfer runs or the terminal is paused
+    bool TerminalPaused = false;      // the terminal's Pause (part of SuspendTraffic)
     bool ResetPortBeforeSend = false; // close and reopen the port before the next send
     bool TerminalOpen = false;
     bool KeepSendLogoMenu = false;

@@ -179,7 +179,8 @@ void LogoTransfer::picToTQ(Purpose purpose, bool eraseFirst)
         if (run.erase && w_.btn_download)
             w_.btn_download->hide();
         DownloadAbort = false;
-        st_.SuspendTraffic = false;
+        // Traffic stays suspended while the terminal is paused.
+        st_.SuspendTraffic = st_.TerminalPaused;
         st_.LogoTransferRunning = false;
     });
 

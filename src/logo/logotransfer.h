@@ -7,9 +7,10 @@
 // out, so a run that cannot finish never erases the unit's store. While it
 // runs it holds SuspendTraffic (no polls, no keyer commands) and
 // LogoTransferRunning (every other sender refuses), and releases both on
-// every way out. The line is never left in the middle of a stream: after a
-// cancel or a failure the HD trailer still goes out, and an SD transfer still
-// restores TAKE and the fade rate.
+// every way out (SuspendTraffic stays while the terminal is paused). The
+// line is never left in the middle of a stream: after a cancel or a failure
+// the HD trailer still goes out, and an SD transfer still restores TAKE and
+// the fade rate.
 //
 // Bytes go out through Transport::SendCom, which keeps at most 2,500 bytes
 // queued by waiting while the port drains: rows are fed as the wire takes

@@ -89,10 +89,10 @@ QString RomInitFileName(const QString &slotOneName, bool *tooShort)
 
 RomInitExport::RomInitExport(LinkContext &ctx, LogoTransfer &transfer) : ctx_(ctx), transfer_(transfer) {}
 
-void RomInitExport::connectControls()
+void RomInitExport::connectControls(bool menuItem)
 {
     transfer_.hooks.WriteTextFile = [this](const logo::EncodedLogo &e) { WriteTextFile(e); };
-    if (ctx_.w.mnuXilinxLogo)
+    if (menuItem && ctx_.w.mnuXilinxLogo)
         QObject::connect(ctx_.w.mnuXilinxLogo, &QAction::triggered, [this] { mnuXilinxLogo_Click(); });
 }
 

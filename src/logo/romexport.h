@@ -42,7 +42,9 @@ public:
     RomInitExport(LinkContext &ctx, LogoTransfer &transfer);
 
     // Connects the diagnostics item "Create image Txt File".
-    void connectControls();
+    // menuItem: connect "Create image Txt File" here (false where the
+    // diagnostics menu calls mnuXilinxLogo_Click itself).
+    void connectControls(bool menuItem = true);
     void mnuXilinxLogo_Click();
 
     // The text branch of the send: writes the file (asks before replacing one).

@@ -16,6 +16,8 @@
 #include "core/numtext.h"
 #include "core/settingsstore.h"
 #include "core/sharedstate.h"
+#include "diag/diagmenu.h"
+#include "diag/terminalmenu.h"
 #include "link/commandbuilder.h"
 #include "link/heartbeat.h"
 #include "link/iport.h"
@@ -105,7 +107,7 @@ frmTavrix4::frmTavrix4(Env env, QWidget *parent)
     link_->QNDL_Upload_do = [this](const QByteArray &chunk) { logoUpload_->QNDL_Upload_do(chunk); };
     replies_->Upload_YUV_2_RGB = [this] { logoUpload_->Upload_YUV_2_RGB(); };
     romExport_ = std::make_unique<RomInitExport>(*link_, *logoTransfer_);
-    romExport_->connectControls();
+    romExport_->connectControls(false);
     clockMenus_ = std::make_unique<ClockMenus>(*link_);
     clockMenus_->connectControls();
     gpiMenu_ = std::make_unique<GpiMenu>(*link_);
@@ -125,6 +127,13 @@ frmTavrix4::frmTavrix4(Env env, QWidget *parent)
     scheduler_->connectControls();
     scheduleMenus_ = std::make_unique<ScheduleMenus>(*link_, *scheduler_, this);
     scheduleMenus_->connectControls();
+    DiagMenu::Hooks diagHooks;
+    diagHooks.SendLogo = [this] { logoTransfer_->PicToTQ(); };
+    diagHooks.CreateImageTextFile = [this] { romExport_->mnuXilinxLogo_Click(); };
+    diag_ = std::make_unique<DiagMenu>(*link_, diagHooks);
+    diag_->connectControls();
+    terminal_ = std::make_unique<TerminalMenu>(*link_, this);
+    terminal_->connectControls();
     SettingsRestore::Hooks restoreHooks;
     // The video-standard option and the time bars run their own handlers
     // when the restore sets them.
@@ -341,6 +350,8 @@ void frmTavrix4::Form_Unload()
     w.PicPicture1->clear();
     for (QLabel *p : w.picPicture2)
         p->clear();
+    if (terminal_)
+        terminal_->unload();
     // What a running transfer still owes the unit goes out first.
     if (logoTransfer_)
         logoTransfer_->windowClosing();

@@ -38,6 +38,8 @@ class LogoPreview;
 class ScheduleSend;
 class LocalScheduler;
 class ScheduleMenus;
+class DiagMenu;
+class TerminalMenu;
 
 class frmTavrix4 : public QMainWindow
 {
@@ -86,6 +88,8 @@ public:
     LogoTransfer &logoTransfer() { return *logoTransfer_; }
     LogoUpload &logoUpload() { return *logoUpload_; }
     RomInitExport &romExport() { return *romExport_; }
+    DiagMenu &diagMenu() { return *diag_; }
+    TerminalMenu &terminal() { return *terminal_; }
     IPort &port() { return *port_; }
     // The public sending member of the window.
     void SendCom(const QByteArray &text);
@@ -149,5 +153,7 @@ private:
     std::unique_ptr<ScheduleSend> scheduleSend_;
     std::unique_ptr<LocalScheduler> scheduler_;
     std::unique_ptr<ScheduleMenus> scheduleMenus_;
+    std::unique_ptr<DiagMenu> diag_;
+    std::unique_ptr<TerminalMenu> terminal_;
     bool unloaded_ = false;
 };

@@ -1,0 +1,193 @@
+#include "frmterm.h"
+
+#include "logview.h"
+
+#include "core/mainwidgets.h"
+#include "core/sharedstate.h"
+#include "link/linkcontext.h"
+#include "link/transport.h"
+
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+// SuspendTraffic means "the terminal is paused or a logo transfer runs":
+// the terminal changes only its own part.
+void setPaused(SharedState &st, bool paused)
+{
+    st.TerminalPaused = paused;
+    st.SuspendTraffic = paused || st.LogoTransferRunning;
+}
+
+} // namespace
+
+frmTerm::frmTerm(LinkContext &ctx, QWidget *mainWindow) : QWidget(mainWindow, Qt::Window), ctx_(ctx)
+{
+    setObjectName(QStringLiteral("frmTerm"));
+    setWindowTitle(QStringLiteral("Terminal"));
+
+    RichTextBox1 = new LogView(this);
+    RichTextBox1->setObjectName(QStringLiteral("RichTextBox1"));
+    RichTextBox1->setKeep(kLogKeep);
+    RichTextBox1->setMinimumSize(twips(4500), twips(2000));
+    txtKbd = new QLineEdit(this);
+    txtKbd->setObjectName(QStringLiteral("txtKbd"));
+    // Room for the longest line the box keeps, in the font in use.
+    txtKbd->setMinimumWidth(txtKbd->fontMetrics().horizontalAdvance(QString(kKbdKeep + 2, QLatin1Char('W'))));
+    const char *captions[3] = {"EXIT", "CLEAR", "Pause"};
+    for (int i = 0; i < 3; ++i) {
+        Command1[i] = new QPushButton(QString::fromLatin1(captions[i]), this);
+        Command1[i]->setObjectName(QStringLiteral("Command1_%1").arg(i));
+        Command1[i]->setAutoDefault(false);
+        Command1[i]->setMinimumWidth(twips(900));
+        connect(Command1[i], &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
+    }
+
+    auto *bottom = new QHBoxLayout;
+    bottom->addWidget(txtKbd, 1);
+    bottom->addWidget(Command1[2]);
+    bottom->addWidget(Command1[1]);
+    bottom->addWidget(Command1[0]);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(twips(90), twips(90), twips(90), twips(90));
+    layout->addWidget(RichTextBox1, 1);
+    layout->addLayout(bottom);
+    resize(twips(7200), twips(4200));
+
+    txtKbd->installEventFilter(this);
+    RichTextBox1->installEventFilter(this);
+    RichTextBox1->viewport()->installEventFilter(this);
+    setFocusProxy(txtKbd);
+
+    Form_Load();
+}
+
+frmTerm::~frmTerm()
+{
+    // However the window goes, the flags do not outlive it.
+    if (!closing_)
+        unload();
+}
+
+void frmTerm::Form_Load()
+{
+    SharedState &st = ctx_.state;
+    st.TerminalOpen = true;
+    setPaused(st, false);
+    Command1[2]->setText(QStringLiteral("Pause"));
+    RichTextBox1->clear();
+    if (QWidget *main = parentWidget()) {
+        const QPoint at = main->window()->frameGeometry().topLeft();
+        move(at.x() + twips(200), at.y() + twips(500));
+    }
+}
+
+void frmTerm::unload()
+{
+    closing_ = true;
+    SharedState &st = ctx_.state;
+    st.TerminalOpen = false;
+    setPaused(st, false);
+}
+
+void frmTerm::Command1_Click(int index)
+{
+    SharedState &st = ctx_.state;
+    switch (index) {
+    case 0:
+        close();
+        break;
+    case 1:
+        RichTextBox1->clear();
+        txtKbd->setFocus();
+        break;
+    case 2:
+        setPaused(st, !st.TerminalPaused);
+        Command1[2]->setText(st.TerminalPaused ? QStringLiteral("Run") : QStringLiteral("Pause"));
+        txtKbd->setFocus();
+        break;
+    default:
+        break;
+    }
+}
+
+void frmTerm::closeEvent(QCloseEvent *event)
+{
+    // EXIT and the window's close box end the same way.
+    if (!closing_)
+        unload();
+    event->accept();
+    if (sending_)
+        deleteAfterSend_ = true; // a typed line is still going out through this window
+    else
+        deleteLater();
+}
+
+void frmTerm::txt_window(const QByteArray &text)
+{
+    if (!ctx_.state.TerminalOpen || closing_)
+        return;
+    try {
+        // The log keeps its last characters and shows the newest.
+        RichTextBox1->append(QString::fromLatin1(text));
+    } catch (...) {
+    }
+}
+
+QString frmTerm::logText() const
+{
+    return RichTextBox1->text();
+}
+
+void frmTerm::keepLastKeys()
+{
+    const QString t = txtKbd->text();
+    if (t.size() > kKbdKeep)
+        txtKbd->setText(t.right(kKbdKeep));
+    // Typing goes on behind the kept characters.
+    txtKbd->deselect();
+    txtKbd->setCursorPosition(txtKbd->text().size());
+}
+
+void frmTerm::sendLine()
+{
+    // A typed line must not splice into a logo transfer: it stays in the box.
+    if (RefusedDuringTransfer(ctx_, QStringLiteral("Typed line")))
+        return;
+    const QByteArray line = txtKbd->text().toLatin1() + QByteArray(4, ' ');
+    txtKbd->clear();
+    if (!ctx_.transport)
+        return;
+    sending_ = true;
+    ctx_.transport->SendCom(line);
+    sending_ = false;
+    if (deleteAfterSend_)
+        deleteLater();
+}
+
+bool frmTerm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == txtKbd && event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            sendLine();
+            if (!deleteAfterSend_)
+                keepLastKeys();
+            return true;
+        }
+        if (!key->text().isEmpty())
+            keepLastKeys();
+        return false;
+    }
+    if ((watched == RichTextBox1 || watched == RichTextBox1->viewport()) && event->type() == QEvent::FocusIn) {
+        // The keyboard always types into the input box.
+        txtKbd->setFocus();
+        return false;
+    }
+    return QWidget::eventFilter(watched, event);
+}

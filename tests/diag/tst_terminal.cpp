@@ -1,0 +1,400 @@
+// The terminal window: typed lines and what goes out, the log, Pause and
+// Run, EXIT and the close box, and the terminal beside a logo transfer.
+#include "diagrig.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollBar>
+#include "diag/logview.h"
+#include <QPushButton>
+#include <QtTest>
+
+namespace {
+// Types text as the keyboard does; characters without a key of their own
+// (accented letters) come as key events that carry only their text.
+void typeText(QLineEdit *box, const QString &text)
+{
+    for (QChar c : text) {
+        if (c.unicode() < 128) {
+            QTest::keyClicks(box, QString(c));
+            continue;
+        }
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(box, &press);
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(box, &release);
+    }
+}
+} // namespace
+
+class TestTerminal : public QObject
+{
+    Q_OBJECT
+private slots:
+    void typedLines_data();
+    void typedLines();
+    void keysGoBehindTheKeptText();
+    void pauseStopsPollsAndKeyerButNotTypedLines();
+    void exitWhilePausedResumesPolls();
+    void closeBoxIsExit();
+    void reopenStartsAfresh();
+    void logShowsTrafficAsPlainText();
+    void echoWithTerminalClosedDoesNothing();
+    void logKeepsItsLastCharacters();
+    void clearEmptiesTheLog();
+    void logBreaksAndWraps();
+    void openingAndClosingDuringTransferKeepsTrafficSuspended();
+    void pauseOutlastsATransfer();
+    void typedLineRefusedDuringTransfer();
+    void menuOpensOnceAndEmptiesStatus();
+    void textsFit();
+    void showForLooking();
+};
+
+void TestTerminal::typedLines_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("ARS") << "ARS" << "ARS" << QByteArray("ARS    ");
+    QTest::newRow("25 characters keep the last 21")
+        << "abcdefghijklmnopqrstuvwxy" << "efghijklmnopqrstuvwxy" << QByteArray("efghijklmnopqrstuvwxy    ");
+    QTest::newRow("21 characters all kept")
+        << "ABCDEFGHIJKLMNOPQRSTU" << "ABCDEFGHIJKLMNOPQRSTU" << QByteArray("ABCDEFGHIJKLMNOPQRSTU    ");
+    QTest::newRow("empty line is four blanks") << "" << "" << QByteArray("    ");
+    QTest::newRow("Latin-1 characters go as single bytes") << "A\u00e9\u00ff" << "A\u00e9\u00ff"
+                                                           << QByteArray("A\xe9\xff    ");
+}
+
+void TestTerminal::typedLines()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, box);
+    QFETCH(QByteArray, bytes);
+    DiagRig r;
+    r.makeReady();
+    r.terminal.mnuTerm_Click();
+    frmTerm *t = r.term();
+    QVERIFY(t);
+    typeText(t->txtKbd, typed);
+    QCOMPARE(t->txtKbd->text(), box);
+    QTest::keyClick(t->txtKbd, Qt::Key_Return);
+    QCOMPARE(r.sent(), bytes);
+    QVERIFY(t->txtKbd->text().isEmpty());
+    // SendCom echoed the line into the log.
+    QCOMPARE(t->logText(), QString::fromLatin1(bytes));
+}
+
+void TestTerminal::keysGoBehindTheKeptText()
+{
+    DiagRig r;
+    r.makeReady();
+    r.terminal.mnuTerm_Click();
+    QLineEdit *box = r.term()->txtKbd;
+    QTest::keyClicks(box, "ARS");
+    box->setCursorPosition(0);
+    QTest::keyClick(box, Qt::Key_X, Qt::NoModifier);
+    QCOMPARE(box->text(), QString("ARSx"));
+    box->selectAll();
+    QTest::keyClick(box, Qt::Key_Y, Qt::NoModifier);
+    QCOMPARE(box->text(), QString("ARSxy"));
+    QCOMPARE(box->cursorPosition(), 5);
+}
+
+void TestTerminal::pauseStopsPollsAndKeyerButNotTypedLines()
+{
+    DiagRig r;
+    r.makeReady();
+    r.ticks(200);
+    QVERIFY2(r.sent().contains("ARC    KZS    "), "polls run before the pause");
+    r.terminal.mnuTerm_Click();
+    frmTerm *t = r.term();
+    t->Command1_Click(2);
+    QCOMPARE(t->Command1[2]->text(), QString("Run"));
+    QVERIFY(r.state.SuspendTraffic);
+    r.port.clearRecord();
+
+    r.ticks(400); // polls and keep-alive would have gone out several times
+    r.commands.CmdTree(0);
+    r.commands.CmdTree(3);
+    QVERIFY(r.sent().isEmpty());
+
+    QTest::keyClicks(t->txtKbd, "ACI");
+    QTest::keyClick(t->txtKbd, Qt::Key_Enter);
+    QCOMPARE(r.sent(), QByteArray("ACI    "));
+
+    t->Command1_Click(2);
+    QCOMPARE(t->Command1[2]->text(), QString("Pause"));
+    QVERIFY(!r.state.SuspendTraffic);
+    r.port.clearRecord();
+    r.ticks(120);
+    QVERIFY(!r.sent().isEmpty());
+}
+
+void TestTerminal::exitWhilePausedResumesPolls()
+{
+    DiagRig r;
+    r.makeReady();
+    r.terminal.mnuTerm_Click();
+    r.term()->Command1_Click(2);
+    QVERIFY(r.state.SuspendTraffic);
+    r.term()->Command1_Click(0);
+    QVERIFY(!r.term());
+    QVERIFY(!r.state.SuspendTraffic);
+    QVERIFY(!r.state.TerminalOpen);
+    r.port.clearRecord();
+    r.ticks(120);
+    QVERIFY(r.sent().contains("ARC    KZS    ") || r.sent().contains("ARS    "));
+}
+
+void TestTerminal::closeBoxIsExit()
+{
+    DiagRig r;
+    r.terminal.mnuTerm_Click();
+    QPointer<frmTerm> t = r.term();
+    t->Command1_Click(2);
+    QVERIFY(t->close());
+    QVERIFY(!r.state.TerminalOpen);
+    QVERIFY(!r.state.SuspendTraffic);
+    QVERIFY(!r.term());
+    QTRY_VERIFY(t.isNull()); // unloaded
+}
+
+void TestTerminal::reopenStartsAfresh()
+{
+    DiagRig r;
+    r.terminal.mnuTerm_Click();
+    r.term()->txt_window("old traffic");
+    r.term()->Command1_Click(2);
+    r.term()->Command1_Click(0);
+    r.terminal.mnuTerm_Click();
+    frmTerm *t = r.term();
+    QVERIFY(t);
+    QVERIFY(t->logText().isEmpty());
+    QCOMPARE(t->Command1[2]->text(), QString("Pause"));
+    QVERIFY(!r.state.SuspendTraffic);
+    QVERIFY(r.state.TerminalOpen);
+}
+
+void TestTerminal::logShowsTrafficAsPlainText()
+{
+    DiagRig r;
+    r.makeReady();
+    r.terminal.mnuTerm_Click();
+    frmTerm *t = r.term();
+    r.transport.SendCom("ARS    ");
+    r.port.feed("<b>bold</b> & <i>1,2,3</i>\r");
+    r.ticks(3);
+    QCOMPARE(t->logText(), QString("ARS    <b>bold</b> & <i>1,2,3</i>\r"));
+}
+
+void TestTerminal::echoWithTerminalClosedDoesNothing()
+{
+    DiagRig r;
+    r.makeReady();
+    r.terminal.txt_window("nobody sees this");
+    r.transport.SendCom("ARS    ");
+    r.terminal.mnuTerm_Click();
+    QVERIFY(r.term()->logText().isEmpty());
+    r.term()->Command1_Click(0);
+    r.terminal.txt_window("after EXIT");
+    QVERIFY(!r.term());
+}
+
+void TestTerminal::logKeepsItsLastCharacters()
+{
+    DiagRig r;
+    r.terminal.mnuTerm_Click();
+    frmTerm *t = r.term();
+    t->txt_window(QByteArray(15000, 'a'));
+    QCOMPARE(t->logText().size(), 15000);
+    t->txt_window(QByteArray(1000, 'b'));
+    const QString log = t->logText();
+    QCOMPARE(log.size(), frmTerm::kLogKeep);
+    QCOMPARE(log, QString(14400, 'a') + QString(1000, 'b'));
+    for (int i = 0; i < 2000; ++i)
+        t->txt_window("ARS    0123456789\r\n");
+    QCOMPARE(t->logText().size(), frmTerm::kLogKeep);
+    QVERIFY(t->logText().endsWith("ARS    0123456789\r\n"));
+    // The newest text is in view.
+    t->RichTextBox1->verticalScrollBar()->setValue(0);
+    t->txt_window("newest");
+    QVERIFY(t->RichTextBox1->atEnd());
+}
+
+void TestTerminal::clearEmptiesTheLog()
+{
+    DiagRig r;
+    r.terminal.mnuTerm_Click();
+    r.term()->txt_window("some traffic");
+    r.term()->Command1_Click(1);
+    QVERIFY(r.term()->logText().isEmpty());
+    r.term()->txt_window("more");
+    QCOMPARE(r.term()->logText(), QString("more"));
+}
+
+void TestTerminal::logBreaksAndWraps()
+{
+    LogView log;
+    log.resize(400, 200);
+    log.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&log));
+    log.append("ARS    \r\nLogo 1,2,\rKZS\nend");
+    QCOMPARE(log.rowCount(), 4); // CR LF, CR and LF each end one line
+    log.clear();
+    log.append(QString(1000, 'x'));
+    const int rows = log.rowCount();
+    QVERIFY(rows > 1);
+    log.resize(800, 200); // twice as wide: about half the rows
+    QTRY_VERIFY(log.viewport()->width() > 600);
+    QVERIFY(log.rowCount() < rows && log.rowCount() >= rows / 2);
+    const QString controls = QString::fromLatin1(QByteArray("\0\x01\x7f\x9f", 4));
+    log.append(controls);
+    QCOMPARE(log.text().right(4), controls);
+}
+
+void TestTerminal::openingAndClosingDuringTransferKeepsTrafficSuspended()
+{
+    // Opening the terminal, pressing Pause twice and EXIT in the middle of an
+    // SD logo send: the traffic stays suspended, so no poll or keep-alive is
+    // spliced into the picture bytes.
+    DiagRig r;
+    r.makeReady();
+    r.sdPicture(64);
+    // The next poll is a few ticks away when the send starts.
+    for (int i = 0; i < 200 && r.heartbeat.pollCount() != 45; ++i)
+        r.ticks(1);
+    QCOMPARE(r.heartbeat.pollCount(), 45L);
+    r.port.clearRecord();
+    QList<bool> suspended;
+    int ticks = 0;
+    r.onTick = [&] {
+        ++ticks;
+        if (ticks == 5) {
+            r.terminal.mnuTerm_Click();
+            suspended << r.state.SuspendTraffic;
+        } else if (ticks == 10) {
+            r.term()->Command1_Click(2);
+            r.term()->Command1_Click(2);
+            suspended << r.state.SuspendTraffic;
+        } else if (ticks == 15) {
+            r.term()->Command1_Click(0);
+            suspended << r.state.SuspendTraffic;
+        }
+    };
+    r.w.mnuDiagSub[8]->trigger();
+    QCOMPARE(suspended, (QList<bool>{true, true, true}));
+    const QByteArray out = r.sent();
+    QCOMPARE(out.size(), 7 + 4 + 3 + 3 + 2048 + 4 + 4);
+    QVERIFY(!out.contains("ART") && !out.contains("ARC"));
+    QVERIFY(!r.state.SuspendTraffic);
+    QVERIFY(ticks > 40);
+    // Afterwards the polls run again.
+    r.port.clearRecord();
+    r.ticks(60);
+    QVERIFY(!r.sent().isEmpty());
+}
+
+void TestTerminal::pauseOutlastsATransfer()
+{
+    DiagRig r;
+    r.makeReady();
+    r.sdPicture(32);
+    r.terminal.mnuTerm_Click();
+    r.term()->Command1_Click(2); // paused: the technician has the line
+    r.w.mnuDiagSub[8]->trigger(); // a send still goes out
+    QCOMPARE(r.sent().size(), 7 + 4 + 3 + 3 + 2048 + 4 + 4);
+    QVERIFY(r.state.SuspendTraffic);
+    QCOMPARE(r.term()->Command1[2]->text(), QString("Run"));
+    r.port.clearRecord();
+    r.ticks(400);
+    QVERIFY(r.sent().isEmpty());
+    r.term()->Command1_Click(2);
+    QVERIFY(!r.state.SuspendTraffic);
+}
+
+void TestTerminal::typedLineRefusedDuringTransfer()
+{
+    DiagRig r;
+    r.makeReady();
+    r.sdPicture(64);
+    r.terminal.mnuTerm_Click();
+    frmTerm *t = r.term();
+    QTest::keyClicks(t->txtKbd, "ARS");
+    int ticks = 0;
+    r.onTick = [&] {
+        if (++ticks == 3)
+            QTest::keyClick(t->txtKbd, Qt::Key_Return);
+    };
+    r.w.mnuDiagSub[8]->trigger();
+    QVERIFY(ticks > 3);
+    QCOMPARE(r.sent().size(), 7 + 4 + 3 + 3 + 2048 + 4 + 4);
+    QVERIFY(r.sent().startsWith("ARS    AFR"));
+    QCOMPARE(r.sent().count("ARS    "), 1);
+    QVERIFY(r.panelText().contains(
+        "Typed line refused: a logo transfer is running. Try again when it has ended."));
+    QCOMPARE(t->txtKbd->text(), QString("ARS")); // kept for another try
+    r.port.clearRecord();
+    QTest::keyClick(t->txtKbd, Qt::Key_Return);
+    QCOMPARE(r.sent(), QByteArray("ARS    "));
+}
+
+void TestTerminal::menuOpensOnceAndEmptiesStatus()
+{
+    DiagRig r;
+    r.w.lblUpLoadStatus->setText("Waiting for Reply");
+    r.w.mnuTerm->trigger();
+    frmTerm *t = r.term();
+    QVERIFY(t);
+    QVERIFY(r.w.lblUpLoadStatus->text().isEmpty());
+    QCOMPARE(t->windowTitle(), QString("Terminal"));
+    t->txt_window("kept");
+    r.w.mnuTerm->trigger();
+    QCOMPARE(r.term(), t);
+    QCOMPARE(t->logText(), QString("kept"));
+}
+
+void TestTerminal::textsFit()
+{
+    DiagRig r;
+    r.window.show();
+    r.terminal.mnuTerm_Click();
+    frmTerm *t = r.term();
+    QVERIFY(QTest::qWaitForWindowExposed(t));
+    t->Command1_Click(2); // the longer of Pause and Run is in place
+    for (QPushButton *b : t->Command1) {
+        QVERIFY2(b->fontMetrics().horizontalAdvance(b->text()) < b->width(), qPrintable(b->text()));
+        QVERIFY(t->rect().contains(b->geometry()));
+    }
+    QVERIFY(t->rect().contains(t->txtKbd->geometry()));
+    QVERIFY(t->txtKbd->width() > t->txtKbd->fontMetrics().horizontalAdvance(QString(21, 'W')));
+    QVERIFY(t->rect().contains(t->RichTextBox1->geometry()));
+}
+
+void TestTerminal::showForLooking()
+{
+    // TAVRIX_LOOK=<seconds>: the main window and the terminal with traffic
+    // in its log stay on screen that long, to be looked at.
+    const int seconds = qEnvironmentVariableIntValue("TAVRIX_LOOK");
+    if (seconds <= 0)
+        QSKIP("set TAVRIX_LOOK=<seconds> to look at the terminal");
+    DiagRig r;
+    r.makeReady();
+    r.window.show();
+    r.terminal.mnuTerm_Click();
+    frmTerm *t = r.term();
+    for (int i = 0; i < 40; ++i) {
+        r.transport.SendCom("ARS    ");
+        r.port.feed("Logo 1,0,0,99,0,34,4,1,0,0,3,255,7,7,12,\r");
+        r.ticks(3);
+    }
+    r.port.feed("<b>not bold</b> (C) Velmo Systems 2003 TQ-4 keyer\r");
+    r.ticks(3);
+    QTest::keyClicks(t->txtKbd, "ACI");
+    t->Command1_Click(2);
+    QTest::qWait(seconds * 1000);
+}
+
+QTEST_MAIN(TestTerminal)
+#include "tst_terminal.moc"

@@ -41,8 +41,7 @@ class RomInitExport
 public:
     RomInitExport(LinkContext &ctx, LogoTransfer &transfer);
 
-    // Connects the diagnostics item "Create image Txt File".
-    // menuItem: connect "Create image Txt File" here (false where the
+    // Connects the text branch of the send; with menuItem, also "Create image Txt File" here (false where the
     // diagnostics menu calls mnuXilinxLogo_Click itself).
     void connectControls(bool menuItem = true);
     void mnuXilinxLogo_Click();

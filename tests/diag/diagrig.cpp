@@ -19,9 +19,9 @@ DiagRig::DiagRig()
     ports.setTimerDriven(false);
     ctx.ProcessData = [this](const QByteArray &line) { replies.ProcessData(line); };
     state.UnitModel = 4;
-    transfer.hooks.PictureOf = [this](int slot) -> const logo::Picture * {
+    transfer.hooks.PictureOf = [this](int slot) -> std::shared_ptr<const logo::Picture> {
         auto it = pictures.find(slot);
-        return it == pictures.end() ? nullptr : it->second.get();
+        return it == pictures.end() ? nullptr : it->second;
     };
     transfer.hooks.LogoDataOf = [this](int slot) { return logoData[slot]; };
     transfer.setPump([] {});

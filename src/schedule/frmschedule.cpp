@@ -63,7 +63,9 @@ constexpr quint32 kAutoScanGround = 0x505050;
 
 QRect Twips(int left, int top, int width, int height)
 {
-    return QRect(twips(left), twips(top), twips(width), twips(height));
+    // From the edges, so that neighbours that meet in twips meet in pixels.
+    const int x = twips(left), y = twips(top);
+    return QRect(x, y, twips(left + width) - x, twips(top + height) - y);
 }
 
 // A bar's range: Start -1..5759, T-ON and Repeat 0..480, End -1..5760.

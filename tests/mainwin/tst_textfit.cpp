@@ -15,7 +15,11 @@
 #include "link/fakeport.h"
 #include "link/replyinterpreter.h"
 #include "mainwin/frmgpisetup.h"
+#include "mainwin/frmsplash.h"
+#include "mainwin/frmsplash2.h"
 #include "mainwin/frmtavrix4.h"
+#include "schedule/frmhelpschedule.h"
+#include "schedule/frmschedule.h"
 #include "schedule/frmtimeset.h"
 
 #include <QAction>
@@ -114,6 +118,12 @@ void TestTextFit::dialogs()
     SharedState state;
     state.ClockAdjust = -30;
 
+    FixedClock pcClock(QDateTime(QDate(2026, 1, 1), QTime(23, 59, 59)));
+    ScriptedDialogs dialogs;
+    frmSchedule schedule(frmSchedule::Env{state, settings, pcClock, dialogs});
+    frmHelpSchedule scheduleHelp;
+    frmSplash2 splash(true, [](const QUrl &) { return true; });
+    frmSplash about(true, [](const QUrl &) { return true; });
     frmTimeSet clock(state, settings, [](bool) {});
     clock.resize(clock.width(), twips(frmTimeSet::kMaxHeightTwips)); // the nudge row shown too
     frm_GPI_Setup gpi(state, settings);
@@ -121,7 +131,9 @@ void TestTextFit::dialogs()
                         "(1-4, 5 = last), for example 3,0,2",
                         nullptr, "11, 0, 1", 8865);
     for (QWidget *win : {static_cast<QWidget *>(&clock), static_cast<QWidget *>(&gpi),
-                         static_cast<QWidget *>(&prompt)}) {
+                         static_cast<QWidget *>(&prompt), static_cast<QWidget *>(&schedule),
+                         static_cast<QWidget *>(&scheduleHelp), static_cast<QWidget *>(&splash),
+                         static_cast<QWidget *>(&about)}) {
         win->show();
         QVERIFY(QTest::qWaitForWindowExposed(win));
         const QStringList problems = TextFitProblems(win);

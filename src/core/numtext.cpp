@@ -1,5 +1,7 @@
 #include "numtext.h"
 
+#include <QRegularExpression>
+
 #include <cmath>
 #include <limits>
 
@@ -132,6 +134,20 @@ bool IsTrue(const QString &text)
 QString BoolText(bool value)
 {
     return value ? QStringLiteral("True") : QStringLiteral("False");
+}
+
+std::optional<double> WholeNumber(const QString &text)
+{
+    static const QRegularExpression whole(
+        QStringLiteral("^[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][+-]?[0-9]{1,4})?$"));
+    const QString t = text.trimmed();
+    if (!whole.match(t).hasMatch())
+        return std::nullopt;
+    bool ok = false;
+    const double v = t.toLatin1().toDouble(&ok); // C locale
+    if (!ok)
+        return std::nullopt;
+    return v;
 }
 
 } // namespace numtext

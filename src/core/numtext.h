@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 // Number-text rules shared by the whole program: the lenient reading of a
 // number typed, stored or received, rounding with halves to even, and the two
 // written forms (blank-signed " 3" / "-1" and plain "3").
@@ -17,6 +18,9 @@ double ReadNumber(const QByteArray &text);
 
 // Nearest integer, a half going to the even neighbour (2.5 -> 2, 3.5 -> 4).
 double RoundHalfEven(double value);
+// A text that is wholly a decimal number (blanks around it allowed, an
+// exponent too), read in the C locale; nothing when it is anything else.
+std::optional<double> WholeNumber(const QString &text);
 
 // Rounds halves to even and limits the result to the range of a 32-bit int
 // (so that hostile input never overflows a conversion).

@@ -29,16 +29,10 @@ std::optional<qint32> NumberOf(const QString &text)
 
 std::optional<qint16> WholeInt16(const QString &text)
 {
-    static const QRegularExpression whole(
-        QStringLiteral("^[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][+-]?[0-9]{1,4})?$"));
-    const QString t = text.trimmed();
-    if (!whole.match(t).hasMatch())
+    const std::optional<double> v = numtext::WholeNumber(text);
+    if (!v)
         return std::nullopt;
-    bool ok = false;
-    const double v = t.toLatin1().toDouble(&ok); // C locale
-    if (!ok)
-        return std::nullopt;
-    const double r = numtext::RoundHalfEven(v);
+    const double r = numtext::RoundHalfEven(*v);
     if (!std::isfinite(r) || r > 32767.0 || r < -32768.0)
         return std::nullopt;
     return qint16(r);

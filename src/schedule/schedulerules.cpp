@@ -44,16 +44,10 @@ std::optional<long> LenientEntry(const QString &entry)
 // The entry must be wholly a number; blanks around it are allowed.
 std::optional<long> StrictEntry(const QString &entry)
 {
-    static const QRegularExpression whole(
-        QStringLiteral("^[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][+-]?[0-9]{1,4})?$"));
-    const QString t = entry.trimmed();
-    if (!whole.match(t).hasMatch())
+    const std::optional<double> v = numtext::WholeNumber(entry);
+    if (!v)
         return std::nullopt;
-    bool ok = false;
-    const double v = t.toLatin1().toDouble(&ok); // C locale
-    if (!ok)
-        return std::nullopt;
-    return Fit32(numtext::RoundHalfEven(v));
+    return Fit32(numtext::RoundHalfEven(*v));
 }
 
 // A row's fields widened so that no product of a stored value can overflow.

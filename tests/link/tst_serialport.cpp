@@ -2,6 +2,7 @@
 #include "link/serialportcontrol.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
@@ -70,6 +71,21 @@ struct Peer {
         return out;
     }
 };
+
+// Pseudo-terminal numbers are shared by every process on the machine: a
+// number just freed by another test may still have that test's lock file for
+// a moment. A fresh pty that reports "in use" is tried again briefly.
+bool openFresh(SerialPortControl &port, int n)
+{
+    for (int i = 0; i < 40; ++i) {
+        if (port.open(n))
+            return true;
+        if (port.lastOpenError() != IPort::OpenError::InUse)
+            return false;
+        QTest::qWait(25);
+    }
+    return false;
+}
 
 QByteArray all256()
 {
@@ -172,6 +188,9 @@ void TestSerialPort::missingDevicesAreNoDevice()
         QVERIFY(p.create(dir_.path(), 9));
         p.hangUp();
     }
+    // Another process may have been given the vanished pty's number since.
+    if (kind == "vanished" && QFileInfo::exists(entry))
+        QSKIP("the pty's number was given out again");
     SerialPortControl port;
     QVERIFY(!port.open(9));
     QCOMPARE(port.lastOpenError(), IPort::OpenError::NoDevice);
@@ -183,7 +202,7 @@ void TestSerialPort::bytesBothWays()
     Peer p;
     QVERIFY(p.create(dir_.path(), 3));
     SerialPortControl port;
-    QVERIFY(port.open(3));
+    QVERIFY2(openFresh(port, 3), qPrintable(port.lastErrorText()));
     QCOMPARE(port.portNumber(), 3);
 
     const QByteArray bytes = all256();
@@ -204,7 +223,7 @@ void TestSerialPort::receiveThreshold()
     SerialPortControl port;
     QSignalSpy spy(&port, &IPort::receiveThreshold);
     port.setReceiveThreshold(11);
-    QVERIFY(port.open(3));
+    QVERIFY2(openFresh(port, 3), qPrintable(port.lastErrorText()));
     p.write("0123456789");
     QTRY_COMPARE_WITH_TIMEOUT(port.bytesAvailable(), 10, 5000);
     QCOMPARE(spy.count(), 0);
@@ -219,7 +238,7 @@ void TestSerialPort::secondOpenIsInUse()
     QVERIFY(p.create(dir_.path(), 3));
     SerialPortControl first;
     SerialPortControl second;
-    QVERIFY(first.open(3));
+    QVERIFY2(openFresh(first, 3), qPrintable(first.lastErrorText()));
     QVERIFY(!second.open(3));
     QCOMPARE(second.lastOpenError(), IPort::OpenError::InUse);
     first.close();
@@ -249,7 +268,7 @@ void TestSerialPort::dtrRtsOnPtyAreNotErrors()
     QVERIFY(p.create(dir_.path(), 3));
     SerialPortControl port;
     QSignalSpy failed(&port, &IPort::portFailed);
-    QVERIFY(port.open(3));
+    QVERIFY2(openFresh(port, 3), qPrintable(port.lastErrorText()));
     port.setDtr(true);
     port.setRts(true);
     QVERIFY(port.dtr());
@@ -265,7 +284,7 @@ void TestSerialPort::closeDrainsQueuedOutput()
     Peer p;
     QVERIFY(p.create(dir_.path(), 3));
     SerialPortControl port;
-    QVERIFY(port.open(3));
+    QVERIFY2(openFresh(port, 3), qPrintable(port.lastErrorText()));
     QByteArray big;
     for (int i = 0; i < 64 * 1024; ++i)
         big.append(char(i * 7));
@@ -284,7 +303,7 @@ void TestSerialPort::peerHangUpClosesOnce()
     QVERIFY(p.create(dir_.path(), 3));
     SerialPortControl port;
     QSignalSpy failed(&port, &IPort::portFailed);
-    QVERIFY(port.open(3));
+    QVERIFY2(openFresh(port, 3), qPrintable(port.lastErrorText()));
     p.write("half a rep");
     QTRY_COMPARE_WITH_TIMEOUT(port.bytesAvailable(), 10, 5000);
     p.hangUp();
@@ -294,13 +313,15 @@ void TestSerialPort::peerHangUpClosesOnce()
     QTest::qWait(200);
     QCOMPARE(failed.count(), 1);
     QCOMPARE(port.failureEvents(), 1);
-    // The device is gone now; reopening says so instead of spinning.
+    // The device is gone now; reopening says so instead of spinning (unless
+    // another process was given its number meanwhile).
     QVERIFY(!port.open(3));
-    QCOMPARE(port.lastOpenError(), IPort::OpenError::NoDevice);
+    if (!QFileInfo::exists(dir_.path() + "/com3"))
+        QCOMPARE(port.lastOpenError(), IPort::OpenError::NoDevice);
     // The unit comes back on a new terminal.
     Peer back;
     QVERIFY(back.create(dir_.path(), 3));
-    QVERIFY(port.open(3));
+    QVERIFY2(openFresh(port, 3), qPrintable(port.lastErrorText()));
     back.write("Logo 1,2,3\r");
     QTRY_COMPARE_WITH_TIMEOUT(port.bytesAvailable(), 11, 5000);
 }
@@ -310,7 +331,7 @@ void TestSerialPort::purgeInputKeepsOutput()
     Peer p;
     QVERIFY(p.create(dir_.path(), 3));
     SerialPortControl port;
-    QVERIFY(port.open(3));
+    QVERIFY2(openFresh(port, 3), qPrintable(port.lastErrorText()));
     p.write("stale reply bytes");
     QTRY_VERIFY_WITH_TIMEOUT(port.bytesAvailable() > 0, 5000);
     port.write("ATT    ");

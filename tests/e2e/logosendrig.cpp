@@ -152,16 +152,23 @@ QByteArray ExpectedHdStream(const TestPicture &p, const Keys &k)
     return out;
 }
 
-QByteArray ExpectedSdStream(const TestPicture &p, bool negative, bool takeOn, int fadeBar)
+QByteArray ExpectedSdStream(const TestPicture &p, bool negative, bool takeOn, int fadeBar, int rows)
 {
     QByteArray out = QByteArray("ARS    ") + QByteArray("AFR\0", 4) + "AT0" + "ALD";
-    // Picture rows counted from the top: first the odd rows 1, 3, ..., 63,
-    // then the even rows 0, 2, ..., 62, each field top to bottom.
+    // Picture rows counted from the top. 64 rows: first the odd rows 1, 3,
+    // ..., 63, then the even rows 0, 2, ..., 62, each field top to bottom.
+    // 32 rows: all of them top to bottom, twice.
     QList<int> topRows;
-    for (int y = 1; y < 64; y += 2)
-        topRows << y;
-    for (int y = 0; y < 64; y += 2)
-        topRows << y;
+    if (rows == 64) {
+        for (int y = 1; y < 64; y += 2)
+            topRows << y;
+        for (int y = 0; y < 64; y += 2)
+            topRows << y;
+    } else {
+        for (int pass = 0; pass < 2; ++pass)
+            for (int y = 0; y < rows; ++y)
+                topRows << y;
+    }
     for (int y : topRows) {
         for (int byte = 0; byte < 32; ++byte) {
             int v = 0;

@@ -50,7 +50,8 @@ struct Keys {
 QByteArray ExpectedHdStream(const TestPicture &p, const Keys &k);
 
 // Every byte of an SD transfer of a 256-wide 1-bit picture of 64 rows.
-QByteArray ExpectedSdStream(const TestPicture &p, bool negative, bool takeOn, int fadeBar);
+// Every byte of an SD transfer of a 256-wide picture of 64 or 32 rows.
+QByteArray ExpectedSdStream(const TestPicture &p, bool negative, bool takeOn, int fadeBar, int rows = 64);
 
 bool WaitFor(const std::function<bool()> &cond, int ms);
 

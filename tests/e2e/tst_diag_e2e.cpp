@@ -27,26 +27,6 @@ TestPicture SdPicture(int rows)
     return p;
 }
 
-// Every byte of an SD transfer of a 256-wide picture of 32 rows: its rows
-// top to bottom, twice.
-QByteArray ExpectedSd32Stream(const TestPicture &p, bool negative, bool takeOn, int fadeBar)
-{
-    QByteArray out = QByteArray("ARS    ") + QByteArray("AFR\0", 4) + "AT0" + "ALD";
-    for (int pass = 0; pass < 2; ++pass)
-        for (int y = 0; y < 32; ++y)
-            for (int byte = 0; byte < 32; ++byte) {
-                int v = 0;
-                for (int bit = 0; bit < 8; ++bit)
-                    if (p.values[y * 256 + byte * 8 + bit] & 1)
-                        v |= 0x80 >> bit;
-                out += char(negative ? v ^ 0xFF : v);
-            }
-    if (takeOn)
-        out += "AT1";
-    const QByteArray fade = "AFR" + QByteArray(1, char(100 - fadeBar));
-    return out + fade + fade;
-}
-
 } // namespace
 
 class TestDiagE2E : public QObject
@@ -91,8 +71,7 @@ void TestDiagE2E::sdSendsFromSendLogo()
         w.NEGATE->setChecked(c.negative);
         QVERIFY(Quiesce(p, sim));
         const qsizetype before = sim.received().size();
-        const QByteArray expected = c.rows == 64 ? ExpectedSdStream(picture, c.negative, c.takeOn, 100)
-                                                 : ExpectedSd32Stream(picture, c.negative, c.takeOn, 100);
+        const QByteArray expected = ExpectedSdStream(picture, c.negative, c.takeOn, 100, c.rows);
 
         w.mnuDiagSub[8]->trigger();
         QVERIFY2(!p.state.SuspendTraffic && !p.state.LogoTransferRunning, c.name);

@@ -33,6 +33,9 @@ struct SharedState {
     bool SDUploadMode = false;
     bool HDUploadMode = false;
     bool EraseDone = false;
+    // The unit's word on the last HD picture stream: 0 none yet, 1 stored
+    // ("KZPGM"), 2 refused ("KZERR"). Cleared when a stream starts.
+    int StoreVerdict = 0;
     int CommPortNo = 0;
     int SkipComPort = -1;
 

@@ -40,12 +40,14 @@ void CommandBuilder::guarded(F &&fn)
     }
 }
 
-void CommandBuilder::send(const QByteArray &text)
+bool CommandBuilder::send(const QByteArray &text)
 {
+    bool wentOut = false;
     guarded([&] {
         if (ctx_.transport)
-            ctx_.transport->SendCom(text);
+            wentOut = ctx_.transport->SendCom(text);
     });
+    return wentOut;
 }
 
 void CommandBuilder::CmdTree(int selector, QByteArray &parameter)
@@ -81,10 +83,18 @@ void CommandBuilder::CmdTree(int selector, QByteArray &parameter)
     // Values the unit itself reported are shown and saved, not sent back.
     const bool fromUnit = st.UpdatingFromUnit && selector >= 3 && selector <= 7;
 
+    // TAKE shows what the unit was sent: its colour changes only when the
+    // command went out.
+    std::optional<quint32> takeColour;
     switch (selector) {
     case 0:
-        colour::setBackColour(w.optTAKE, colour::backColour(w.optTAKE) == colour::Green ? colour::ButtonFace
-                                                                                      : colour::Green);
+        takeColour = colour::backColour(w.optTAKE) == colour::Green ? colour::ButtonFace : colour::Green;
+        break;
+    case 1:
+        takeColour = colour::ButtonFace;
+        break;
+    case 2:
+        takeColour = colour::Green;
         break;
     case 17:
         st.ResetPortBeforeSend = true;
@@ -98,16 +108,13 @@ void CommandBuilder::CmdTree(int selector, QByteArray &parameter)
         break;
     }
 
+    bool wentOut = false;
     if (text && !fromUnit)
-        send(*text);
+        wentOut = send(*text);
 
+    if (takeColour && wentOut)
+        colour::setBackColour(w.optTAKE, *takeColour);
     switch (selector) {
-    case 1:
-        colour::setBackColour(w.optTAKE, colour::ButtonFace);
-        break;
-    case 2:
-        colour::setBackColour(w.optTAKE, colour::Green);
-        break;
     case 3:
     case 4:
     case 5:

@@ -27,7 +27,8 @@ public:
 private:
     template <typename F>
     void guarded(F &&fn);
-    void send(const QByteArray &text);
+    // True when the text went out to an open port.
+    bool send(const QByteArray &text);
     void saveLevels(int selector);
 
     LinkContext &ctx_;

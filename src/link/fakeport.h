@@ -23,6 +23,9 @@ public:
     // close moves them to the wire (drainPerWait bytes per wait).
     bool pacedOutput = false;
     qint64 drainPerWait = 960;
+    // Bytes that have left the port but not yet the line (a driver's queue,
+    // the line time of the last bytes): counted by outputPending().
+    qint64 linePending = 0;
     // When set, open() throws (a port layer that fails in an unforeseen way).
     bool throwOnOpen = false;
 
@@ -57,6 +60,7 @@ public:
     bool dtr() const override { return dtr_; }
     qint64 write(const QByteArray &data) override;
     qint64 bytesToWrite() const override { return pending_.size(); }
+    qint64 outputPending() const override { return open_ ? pending_.size() + linePending : 0; }
     bool waitForBytesWritten(int msecs) override;
     qint64 bytesAvailable() const override { return rx_.size(); }
     QByteArray readAll() override;

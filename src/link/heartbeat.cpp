@@ -87,7 +87,7 @@ void Heartbeat::tmr_Delay_Timer()
             --st.DragThrottleTicks;
     });
     duty([&] {
-        if (st.LinkReady)
+        if (st.LinkReady || lineBusy())
             return;
         if (reopenCount_ > 1) {
             --reopenCount_;
@@ -136,6 +136,10 @@ void Heartbeat::silenceWatch()
     // neither resets nor closes the port while a transfer holds the line.
     if (st.SuspendTraffic || st.SDUploadMode || st.HDUploadMode)
         return;
+    // Nor while bytes are still going out: the unit cannot answer what it
+    // has not heard yet, and a close would cut them off.
+    if (lineBusy())
+        return;
     const long idle = ++st.LinkIdleTicks;
     if (idle == 800) {
         colour::setBackColour(w.txtCom, colour::Cyan);
@@ -158,6 +162,10 @@ void Heartbeat::poll()
 {
     SharedState &st = ctx_.state;
     if (st.SDUploadMode || st.HDUploadMode || st.SuspendTraffic || !st.LinkReady)
+        return;
+    // A poll that falls due while output is still on the line waits for it:
+    // it would reopen the port under those bytes.
+    if (lineBusy())
         return;
     if (pollCount_ < kPollEvery) {
         ++pollCount_;
@@ -188,6 +196,11 @@ void Heartbeat::poll()
         if (ctx_.ports)
             ctx_.ports->DetermineValidPorts();
     }
+}
+
+bool Heartbeat::lineBusy() const
+{
+    return ctx_.transport && ctx_.transport->OutputInFlight();
 }
 
 bool Heartbeat::WaitDelayTicks(long ticks, const std::function<bool()> &cancel)

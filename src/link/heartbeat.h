@@ -49,6 +49,8 @@ private:
     void duty(F &&fn);
     void silenceWatch();
     void poll();
+    // Output is still going out to the unit.
+    bool lineBusy() const;
 
     LinkContext &ctx_;
     QTimer timer_;

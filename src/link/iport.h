@@ -19,7 +19,9 @@ public:
     virtual bool open(int comNumber) = 0;
     virtual OpenError lastOpenError() const = 0;
     virtual QString lastErrorText() const = 0;
-    // Closes the port; output still queued is sent first (bounded wait).
+    // Closes the port; output still queued is sent first, waiting at most the
+    // time the queued bytes need on the line and a grace. What could not go
+    // out in that time is reported by outputCutOff.
     virtual void close() = 0;
     virtual bool isOpen() const = 0;
     virtual int portNumber() const = 0;
@@ -29,7 +31,12 @@ public:
     virtual bool dtr() const = 0;
 
     virtual qint64 write(const QByteArray &data) = 0;
+    // Bytes queued in the port's own buffer, not yet handed to the driver.
     virtual qint64 bytesToWrite() const = 0;
+    // Bytes written that have not left the machine yet: the port's buffer,
+    // the driver's queue, and what the line cannot have carried yet at its
+    // 960 bytes a second. A send is over only when this is 0.
+    virtual qint64 outputPending() const { return bytesToWrite(); }
     virtual bool waitForBytesWritten(int msecs) = 0;
     virtual qint64 bytesAvailable() const = 0;
     virtual QByteArray readAll() = 0;
@@ -45,4 +52,6 @@ signals:
     void receiveThreshold();
     // The port failed and was closed (a vanished device, an I/O error).
     void portFailed(const QString &description);
+    // A close had to discard output that had not gone out in its time.
+    void outputCutOff(int comNumber, qint64 bytes);
 };

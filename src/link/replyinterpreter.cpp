@@ -88,9 +88,11 @@ void ReplyInterpreter::ProcessData(const QByteArray &line)
         st.EraseDone = true;
         break;
     case ReplyKind::TransferError:
+        st.StoreVerdict = 2;
         ctx_.ShowError(QStringLiteral("A file transfer error has occured."), 0, QStringLiteral("Task incomplete"));
         break;
     case ReplyKind::Stored:
+        st.StoreVerdict = 1;
         ctx_.ShowError(QStringLiteral("Image ") + slot + QStringLiteral(" has been downloaded and saved."), 0,
                        QStringLiteral("Task Done"));
         break;

@@ -2,6 +2,7 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QThread>
 #include <QFile>
 #include <QFileInfo>
 #include <QTimer>
@@ -9,21 +10,28 @@
 #ifndef Q_OS_WIN
 #include <grp.h>
 #include <sys/stat.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 #include <cerrno>
 #endif
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
-// At 9600 baud a byte takes a little over a millisecond on the wire.
+// At 9600 baud a byte (10 bits with start and stop) takes 1.04 ms on the
+// wire; a close waits for that, with some slack, and a grace.
 constexpr int kCloseGraceMs = 1000;
 constexpr double kMsPerByte = 1.1;
+constexpr double kLineBytesPerMs = 0.96;
 
 } // namespace
 
 SerialPortControl::SerialPortControl(QObject *parent) : IPort(parent)
 {
+    clock_.start();
     connect(&port_, &QSerialPort::errorOccurred, this, &SerialPortControl::onError);
     connect(&port_, &QSerialPort::readyRead, this, &SerialPortControl::onReadyRead);
 }
@@ -155,33 +163,66 @@ bool SerialPortControl::open(int comNumber)
     return false;
 }
 
-void SerialPortControl::drainOutput()
+double SerialPortControl::nowMs() const
+{
+    return double(clock_.nsecsElapsed()) / 1e6;
+}
+
+qint64 SerialPortControl::driverQueue() const
+{
+#ifndef Q_OS_WIN
+    if (!port_.isOpen())
+        return 0;
+    int queued = 0;
+    if (::ioctl(int(port_.handle()), TIOCOUTQ, &queued) == 0 && queued > 0)
+        return queued;
+#endif
+    return 0;
+}
+
+qint64 SerialPortControl::lineBacklog() const
+{
+    const double left = lineFreeMs_ - nowMs();
+    return left > 0 ? qint64(std::ceil(left * kLineBytesPerMs)) : 0;
+}
+
+qint64 SerialPortControl::outputPending() const
 {
     if (!port_.isOpen())
-        return;
-    const qint64 pending = port_.bytesToWrite();
+        return 0;
+    return qMax(port_.bytesToWrite() + driverQueue(), lineBacklog());
+}
+
+qint64 SerialPortControl::drainOutput()
+{
+    qint64 pending = outputPending();
     if (pending <= 0)
-        return;
-    QDeadlineTimer deadline(kCloseGraceMs + qint64(pending * kMsPerByte));
-    while (port_.isOpen() && port_.bytesToWrite() > 0 && !deadline.hasExpired()) {
-        if (!port_.waitForBytesWritten(int(qMin<qint64>(deadline.remainingTime(), 100))))
-            if (port_.error() != QSerialPort::NoError && port_.error() != QSerialPort::TimeoutError)
-                break;
+        return 0;
+    QDeadlineTimer deadline(kCloseGraceMs + qint64(double(pending) * kMsPerByte));
+    while (port_.isOpen() && (pending = outputPending()) > 0 && !deadline.hasExpired()) {
+        const int step = int(qMin<qint64>(deadline.remainingTime(), 20));
+        if (port_.bytesToWrite() > 0) {
+            if (!port_.waitForBytesWritten(step) && port_.error() != QSerialPort::NoError
+                && port_.error() != QSerialPort::TimeoutError)
+                break; // the device went away: nothing more can leave
+        } else {
+            QThread::msleep(qMax(1, step)); // the driver and the line carry the rest
+        }
     }
-#ifndef Q_OS_WIN
-    // What left Qt's buffer may still sit in the driver; closing the device
-    // waits for it (the line's closing wait), which is bounded by the driver.
-#endif
+    return port_.isOpen() ? outputPending() : 0;
 }
 
 void SerialPortControl::close()
 {
     if (!port_.isOpen())
         return;
-    drainOutput();
+    const qint64 cutOff = drainOutput();
     port_.close();
     port_.clearError();
     dtr_ = false;
+    lineFreeMs_ = nowMs();
+    if (cutOff > 0)
+        emit outputCutOff(number_, cutOff);
 }
 
 void SerialPortControl::setDtr(bool on)
@@ -201,7 +242,13 @@ qint64 SerialPortControl::write(const QByteArray &data)
 {
     if (!port_.isOpen())
         return -1;
-    return port_.write(data);
+    const qint64 n = port_.write(data);
+    if (n > 0) {
+        // The line starts on these bytes when it has finished the ones before.
+        const double now = nowMs();
+        lineFreeMs_ = std::max(lineFreeMs_, now) + double(n) / kLineBytesPerMs;
+    }
+    return n;
 }
 
 bool SerialPortControl::waitForBytesWritten(int msecs)
@@ -226,8 +273,10 @@ void SerialPortControl::purgeInput()
 
 void SerialPortControl::purgeAll()
 {
-    if (port_.isOpen())
+    if (port_.isOpen()) {
         port_.clear(QSerialPort::AllDirections); // tcflush(TCIOFLUSH) and both of Qt's buffers
+        lineFreeMs_ = nowMs();
+    }
 }
 
 void SerialPortControl::onReadyRead()
@@ -267,6 +316,7 @@ void SerialPortControl::fail()
     }
     port_.clearError();
     dtr_ = false;
+    lineFreeMs_ = nowMs();
     failing_ = false;
     emit portFailed(text);
 }

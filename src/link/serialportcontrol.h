@@ -3,6 +3,7 @@
 // of the program speaks of; portDevice() turns one into a device name.
 #include "iport.h"
 
+#include <QElapsedTimer>
 #include <QSerialPort>
 
 class SerialPortControl : public IPort
@@ -35,6 +36,7 @@ public:
 
     qint64 write(const QByteArray &data) override;
     qint64 bytesToWrite() const override { return port_.isOpen() ? port_.bytesToWrite() : 0; }
+    qint64 outputPending() const override;
     bool waitForBytesWritten(int msecs) override;
     qint64 bytesAvailable() const override { return port_.isOpen() ? port_.bytesAvailable() : 0; }
     QByteArray readAll() override;
@@ -51,7 +53,14 @@ private:
     void onError(QSerialPort::SerialPortError error);
     void onReadyRead();
     void fail();
-    void drainOutput();
+    // Waits (without running events) for output to leave, at most the line
+    // time of what is pending and a grace; returns what is still pending.
+    qint64 drainOutput();
+    // Bytes in the driver's transmit queue (0 where the platform cannot say).
+    qint64 driverQueue() const;
+    // Bytes the line cannot have carried yet, by the time of the writes.
+    qint64 lineBacklog() const;
+    double nowMs() const;
 
     QSerialPort port_;
     int number_ = 0;
@@ -62,4 +71,9 @@ private:
     int failureEvents_ = 0;
     OpenError openError_ = OpenError::None;
     QString errorText_;
+    // The line's clock: when the last byte written can have left, at 960
+    // bytes a second. A pseudo-terminal or a driver with a deep queue takes
+    // bytes far faster than the line carries them, and says nothing of them.
+    QElapsedTimer clock_;
+    double lineFreeMs_ = 0;
 };

@@ -12,7 +12,10 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -22,13 +25,16 @@
 
 #include <exception>
 
-namespace {
-
-} // namespace
-
 Transport::Transport(LinkContext &ctx) : ctx_(ctx), framer_(ctx.state, *this)
 {
     ctx_.transport = this;
+    QObject::connect(&ctx_.port, &IPort::outputCutOff, &ctx_.port, [this](int com, qint64 bytes) {
+        ctx_.ShowError(QStringLiteral("COM%1 was closed before %2 bytes had gone out to the unit: the last command "
+                                      "may not have reached it. Check the unit and send it again.")
+                           .arg(com)
+                           .arg(bytes),
+                       0, QStringLiteral("SendCom"));
+    });
 }
 
 Transport::~Transport()
@@ -42,13 +48,14 @@ int Transport::sendCount() const
     return ctx_.w.lblSCount ? numtext::ReadInt(ctx_.w.lblSCount->text()) : 0;
 }
 
-void Transport::SendCom(const QByteArray &s)
+bool Transport::SendCom(const QByteArray &s)
 {
     SharedState &st = ctx_.state;
     MainWidgets &w = ctx_.w;
     IPort &port = ctx_.port;
     if (st.HoldCommands)
-        return;
+        return false;
+    bool wentOut = false;
 
     auto guarded = [this](auto &&fn) {
         try {
@@ -62,11 +69,14 @@ void Transport::SendCom(const QByteArray &s)
         guarded([&] { ctx_.TerminalEcho(s); });
     if (st.ResetPortBeforeSend) {
         st.ResetPortBeforeSend = false;
-        port.close(); // queued output leaves first
+        // A line whose output is still moving is not stuck: reopening it
+        // would only cut that output off.
+        if (!OutputInFlight())
+            port.close();
     }
     if (!port.isOpen()) {
         if (st.CommPortNo == 0)
-            return;
+            return false;
         if (ctx_.ports)
             guarded([&] { ctx_.ports->StartCom(); });
     }
@@ -75,7 +85,7 @@ void Transport::SendCom(const QByteArray &s)
         if (w.lblDiag)
             w.lblDiag->clear();
         if (port.dtr())
-            writePaced(s);
+            wentOut = writePaced(s);
         else
             colour::setBackColour(w.txtCom, colour::Red);
     } else {
@@ -91,15 +101,44 @@ void Transport::SendCom(const QByteArray &s)
             n = 0;
         w.lblSCount->setText(numtext::Plain(n));
     }
+    return wentOut;
 }
 
-void Transport::writePaced(const QByteArray &s)
+bool Transport::OutputInFlight() const
+{
+    return ctx_.port.isOpen() && ctx_.port.outputPending() > 0;
+}
+
+bool Transport::DrainOutput(const std::function<bool()> &stop)
 {
     IPort &port = ctx_.port;
-    port.write(s);
+    qint64 pending = port.isOpen() ? port.outputPending() : 0;
+    if (pending <= 0)
+        return port.isOpen();
+    QDeadlineTimer deadline(kDrainGraceMs + qint64(double(pending) * kDrainMsPerByte));
+    while (port.isOpen()) {
+        pending = port.outputPending();
+        if (pending <= 0)
+            return true;
+        if ((stop && stop()) || deadline.hasExpired())
+            return false;
+        if (port.bytesToWrite() > 0)
+            port.waitForBytesWritten(10);
+        QEventLoop loop;
+        QTimer::singleShot(10, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return false;
+}
+
+bool Transport::writePaced(const QByteArray &s)
+{
+    IPort &port = ctx_.port;
+    if (port.write(s) < 0)
+        return false;
     qint64 left = port.bytesToWrite();
     if (left <= kTransmitBuffer)
-        return;
+        return true;
     QElapsedTimer sinceProgress;
     sinceProgress.start();
     while (port.isOpen() && left > kTransmitBuffer) {
@@ -113,6 +152,7 @@ void Transport::writePaced(const QByteArray &s)
             break; // the line does not move; the bytes stay queued
         }
     }
+    return true;
 }
 
 void Transport::RecvData()

@@ -6,6 +6,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 struct LinkContext;
 
 class Transport : private RxSink
@@ -16,6 +18,9 @@ public:
     static constexpr qint64 kTransmitBuffer = 2500;
     // The wait gives up when no byte has left for this long.
     static constexpr int kNoProgressMs = 3000;
+    // A drain gives up after twice the queued bytes' line time and this.
+    static constexpr int kDrainGraceMs = 3000;
+    static constexpr double kDrainMsPerByte = 2.1;
 
     explicit Transport(LinkContext &ctx);
     ~Transport() override;
@@ -23,8 +28,16 @@ public:
     Transport &operator=(const Transport &) = delete;
 
     // Writes s unchanged; opens the port when it is closed; nothing at all
-    // while HoldCommands is set.
-    void SendCom(const QByteArray &s);
+    // while HoldCommands is set. True when s was handed to an open port.
+    bool SendCom(const QByteArray &s);
+    // Waits, letting the window run, until everything written has left the
+    // machine (the port's buffer, the driver's queue, the line time of the
+    // bytes). Gives up when the port closes, when stop() says so, or when the
+    // line has not carried the bytes in twice their time and a grace. True
+    // when the output drained.
+    bool DrainOutput(const std::function<bool()> &stop = {});
+    // Output is still on its way to the unit.
+    bool OutputInFlight() const;
     // Moves waiting bytes into the reply buffer and hands on what is complete.
     void RecvData();
     // The heartbeat's upload stall watch (once per tick).
@@ -49,7 +62,7 @@ private:
     void purgeInput() override;
     void uploadStalled(bool sdUpload, qint64 bytesDiscarded) override;
 
-    void writePaced(const QByteArray &s);
+    bool writePaced(const QByteArray &s);
     void receiveFailed(const QString &description, const QString &mark);
 
     LinkContext &ctx_;

@@ -75,6 +75,8 @@ struct LogoTransfer::Run {
 
     // HD: "    KZW" went out, the trailer has not.
     bool trailerOwed = false;
+    // HD: CANCEL Download stopped the rows.
+    bool cancelled = false;
     // SD: "ALD" went out and these rows have not (the unit counts them).
     QList<QByteArray> rowsOwed;
     // SD: the fade was set to 0 and TAKE may be off: these texts restore them.
@@ -356,12 +358,14 @@ void LogoTransfer::hdTransfer(Run &run)
     const int32_t width = e.width;
     const int32_t height = e.height;
 
+    st_.StoreVerdict = 0;
     send(logo::HdStreamStart());
     run.trailerOwed = true;
     // A cancel or a failure seen while a row is built lets that row finish;
     // one seen between rows stops before the next.
     const auto stopped = [&] {
         if (DownloadAbort) {
+            run.cancelled = true;
             showError(abortedText(run), kRunTitle);
             return true;
         }
@@ -464,8 +468,10 @@ void LogoTransfer::finishOwed(Run &run, bool withWaits)
     if (run.trailerOwed) {
         run.trailerOwed = false;
         send(logo::HdStreamTrailer());
-        if (withWaits)
+        if (withWaits) {
             wait(kHdEndWaitTicks);
+            awaitStoreVerdict(run);
+        }
     }
     if (!withWaits) {
         // The unit counts the field bytes: finish them so that the restore
@@ -515,9 +521,63 @@ void LogoTransfer::send(const QByteArray &text)
         ctx_.transport->SendCom(text);
 }
 
+bool LogoTransfer::drainLine(Run &run)
+{
+    if (closing_ || !ctx_.transport)
+        return false;
+    // Bytes handed to the port may need many seconds more on the line: the
+    // status says so while they go, then shows what it showed before.
+    const QString before = w_.lblUpLoadStatus ? w_.lblUpLoadStatus->text() : QString();
+    bool said = false;
+    const bool drained = ctx_.transport->DrainOutput([&] {
+        const qint64 seconds = ctx_.port.outputPending() / 960;
+        if (seconds >= 1) {
+            const QString text = QStringLiteral("Sending: about %1 s to go").arg(seconds);
+            if (!w_.lblUpLoadStatus || w_.lblUpLoadStatus->text() != text)
+                status(text);
+            said = true;
+        }
+        return closing_;
+    });
+    if (said)
+        status(before);
+    if (drained)
+        return true;
+    if (closing_)
+        return false;
+    if (!lineLost(run)) {
+        // The port is open but its output did not move in twice its time.
+        run.lost = true;
+        run.lostReason = QStringLiteral("the line did not carry the last bytes in time");
+    }
+    run.stoppedByLoss = true;
+    return false;
+}
+
+void LogoTransfer::awaitStoreVerdict(Run &run)
+{
+    if (run.cancelled || run.lost || closing_ || !ctx_.heartbeat)
+        return;
+    ctx_.heartbeat->WaitDelayTicks(kStoreReplyTicks,
+                                   [&] { return st_.StoreVerdict != 0 || closing_ || lineLost(run); });
+    if (st_.StoreVerdict != 0 || closing_)
+        return;
+    if (run.lost) {
+        run.stoppedByLoss = true;
+        return;
+    }
+    const QString n = QString::number(run.slot);
+    showError(QStringLiteral("Image ") + n
+                  + QStringLiteral(" went out whole, but the unit did not confirm that it stored it (no \"KZPGM\" "
+                                   "within 10 s). Check the unit, then send the logo again."),
+              QStringLiteral("Task incomplete"));
+}
+
 bool LogoTransfer::wait(long ticks, const std::function<void()> &eachRound)
 {
     if (closing_ || !ctx_.heartbeat)
+        return false;
+    if (run_ && !drainLine(*run_))
         return false;
     return ctx_.heartbeat->WaitDelayTicks(ticks, [&] {
         if (eachRound)
@@ -529,6 +589,8 @@ bool LogoTransfer::wait(long ticks, const std::function<void()> &eachRound)
 bool LogoTransfer::waitOnLine(Run &run, long ticks)
 {
     if (closing_ || !ctx_.heartbeat)
+        return false;
+    if (!drainLine(run))
         return false;
     return ctx_.heartbeat->WaitDelayTicks(ticks, [&] { return closing_ || lineLost(run); });
 }

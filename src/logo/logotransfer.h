@@ -15,7 +15,10 @@
 // Bytes go out through Transport::SendCom, which keeps at most 2,500 bytes
 // queued by waiting while the port drains: rows are fed as the wire takes
 // them, so the progress bar and CANCEL follow the line, and a row longer than
-// that goes out whole. Every fixed wait is Heartbeat::WaitDelayTicks.
+// that goes out whole. Every fixed wait is Heartbeat::WaitDelayTicks, and
+// starts only once what was sent has left the machine (Transport::
+// DrainOutput), so that the run ends when the unit has had every byte. An HD
+// run then waits for the unit's "KZPGM" and says so when it never comes.
 #include "link/linkcontext.h"
 #include <QByteArray>
 #include <QString>
@@ -37,6 +40,9 @@ public:
     // Fixed waits, in heartbeat ticks.
     static constexpr long kEraseWaitTicks = 400;
     static constexpr long kHdEndWaitTicks = 2;
+    // How long the unit has to say it stored an HD picture ("KZPGM") once
+    // the stream's last byte has left.
+    static constexpr long kStoreReplyTicks = 400;
     static constexpr long kSdStatusWaitTicks = 12;
     static constexpr long kSdFadeOffWaitTicks = 10;
     static constexpr long kSdTakeOffWaitTicks = 10;
@@ -99,7 +105,13 @@ private:
     void sdTransfer(Run &run);
     void finishOwed(Run &run, bool withWaits);
     void send(const QByteArray &text);
+    // Fixed waits count from when everything sent has left the machine.
     bool wait(long ticks, const std::function<void()> &eachRound = {});
+    // Waits until the line has carried everything sent; false when it failed
+    // or did not carry it in time (the run is then stopped by the loss).
+    bool drainLine(Run &run);
+    // After a whole HD stream: the unit's word that it stored the picture.
+    void awaitStoreVerdict(Run &run);
     bool lineLost(Run &run);
     // A fixed wait that also ends when the line fails.
     bool waitOnLine(Run &run, long ticks);

@@ -231,7 +231,7 @@ bool SendProgram::load(int slot, const TestPicture &p)
 
 bool Quiesce(SendProgram &p, UnitSimProcess &sim, int ms)
 {
-    if (!WaitFor([&] { return p.port.bytesToWrite() == 0; }, ms))
+    if (!WaitFor([&] { return p.port.outputPending() == 0; }, ms))
         return false;
     // Quiet means nothing new for a while: on a loaded machine the simulator
     // may take its time to read what is already on the line.

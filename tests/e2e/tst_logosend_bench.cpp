@@ -1,7 +1,8 @@
 // How long logo sends take against a simulator that takes and gives bytes at
 // the line's 960 bytes a second, next to the line time of the bytes and the
 // fixed waits. Not a pass/fail test of time: it prints the figures. Runs only
-// with TAVRIX_BENCH=1 in the environment (it takes about half a minute).
+// with TAVRIX_BENCH=1 in the environment (it takes about eleven minutes: the
+// largest HD picture alone is nine minutes on the line).
 #include "logosendrig.h"
 
 #include "core/errorpanel.h"
@@ -41,16 +42,15 @@ struct Figures {
 void Report(const char *what, const Figures &f)
 {
     const double bound = f.wireS + f.waitsS;
-    qInfo("%s: %lld bytes, line time %.3f s, fixed waits %.3f s; at the unit first to last byte %.3f s; "
-          "handler %.3f s; over line time + waits: %+.2f %%",
-          what, qlonglong(f.bytes), f.wireS, f.waitsS, f.lineS, f.runS,
-          (qMax(f.lineS, f.runS) - bound) / bound * 100.0);
+    qInfo("%s: %lld bytes, line time %.3f s, fixed waits %.3f s; at the unit first to last byte %.3f s "
+          "(ratio %.4f); handler, click to return, %.3f s (ratio %.4f)",
+          what, qlonglong(f.bytes), f.wireS, f.waitsS, f.lineS, f.lineS / bound, f.runS, f.runS / bound);
 }
 
-TestPicture Picture64()
+TestPicture Picture24(int width, int height)
 {
-    TestPicture p{64, 64, 24, {}, {}};
-    for (int i = 0; i < 64 * 64; ++i)
+    TestPicture p{width, height, 24, {}, {}};
+    for (int i = 0; i < width * height; ++i)
         p.values << uint32_t(((i * 37) & 0xFF) << 16 | ((i * 11) & 0xFF) << 8 | ((i * 5 + 1) & 0xFF));
     return p;
 }
@@ -75,19 +75,35 @@ private slots:
             QSKIP("benchmark: set TAVRIX_BENCH=1 to run it");
         qputenv("QT_LOGGING_RULES", "qt.qpa.*=false");
     }
-    void hdSend64x64();
+    void hdSend_data();
+    void hdSend();
     void sdSend();
 };
 
-void TestLogoSendBench::hdSend64x64()
+void TestLogoSendBench::hdSend_data()
 {
-    UnitSimProcess sim({.model = "hd", .com = 9, .pace = true});
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<int>("com");
+    QTest::newRow("64x64") << 64 << 64 << 9;
+    QTest::newRow("256x64") << 256 << 64 << 11;
+    // The largest picture the HD unit takes: 262144 pixels, about 9 minutes.
+    QTest::newRow("512x512") << 512 << 512 << 12;
+}
+
+void TestLogoSendBench::hdSend()
+{
+    QFETCH(int, width);
+    QFETCH(int, height);
+    QFETCH(int, com);
+    UnitSimProcess sim({.model = "hd", .com = com, .pace = true});
     QVERIFY2(sim.start(), qPrintable(sim.errorString()));
     SendProgram p(sim, " 5");
     QVERIFY(WaitFor([&] { return p.state.LinkReady && p.window->w.mnuDownloadLogotoRam->isEnabled(); }, 10000));
-    const TestPicture picture = Picture64();
+    const TestPicture picture = Picture24(width, height);
     QVERIFY(p.load(1, picture));
     QVERIFY(Quiesce(p, sim));
+    p.window->w.frameError->cmdErrOK_Click();
     const QByteArray expected = QByteArray("    KZE    ") + ExpectedHdStream(picture, {});
     const qsizetype before = sim.received().size();
 
@@ -96,16 +112,18 @@ void TestLogoSendBench::hdSend64x64()
     p.window->w.mnuDownloadLogotoRam->trigger();
     Figures f;
     f.runS = t.nsecsElapsed() / 1e9;
-    QVERIFY(WaitFor([&] { return sim.received().size() >= before + expected.size(); }, 30000));
+    // The run ends when the unit has every byte and has said it stored them.
+    QVERIFY(sim.received().size() >= before + expected.size());
     QCOMPARE(sim.received().mid(before, expected.size()), expected);
+    QCOMPARE(p.state.StoreVerdict, 1);
     f.bytes = expected.size();
     f.lineS = (ReadTimeOf(sim, before + expected.size() - 1) - ReadTimeOf(sim, before)) / 1000.0;
     f.wireS = f.bytes / kBytesPerSecond;
     // The end wait; the erase wait is not fixed (it ends with the unit's
     // answer), so the erase reply's round trip counts against the result.
     f.waitsS = 2 * 0.025;
-    Report("HD 64x64, 24 bits", f);
-    QVERIFY(WaitFor([&] { return p.panel().contains("has been downloaded and saved."); }, 5000));
+    Report(qPrintable(QStringLiteral("HD %1x%2, 24 bits").arg(width).arg(height)), f);
+    QVERIFY(p.panel().contains("has been downloaded and saved."));
 }
 
 void TestLogoSendBench::sdSend()

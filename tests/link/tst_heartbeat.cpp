@@ -55,6 +55,7 @@ private slots:
     void noPortChosen();
     void transferHoldsTheSilenceWatch();
     void pollCycle();
+    void pollWaitsForTheLine();
     void uploadStopsPollsAndDefersRescan();
     void reopenEvery41TicksWhileDown();
     void clockLabel();
@@ -145,6 +146,38 @@ void TestHeartbeat::pollCycle()
     QCOMPARE(writes, (QStringList{"51:ARC    KZS    ", "102:ARS    ", "153:ART    ", "255:ARC    KZS    ",
                                   "306:ARS    ", "357:ART    "}));
     QCOMPARE(f.state.CopyrightTicks > 0, true);
+}
+
+void TestHeartbeat::pollWaitsForTheLine()
+{
+    // A long command is still going out (the driver's queue, the line time of
+    // its last bytes) when the first poll falls due: the poll waits, and so
+    // do the silence watch and the port's reset, until the line is clear.
+    LinkFixture f;
+    f.makeReady();
+    f.state.LinkIdleTicks = 100;
+    QByteArray table(416, char(0xFF));
+    f.transport.SendCom(table);
+    f.port.linePending = 300;
+    f.port.clearRecord();
+    f.ticks(400);
+    QVERIFY(f.port.sent().isEmpty());
+    QVERIFY(f.port.log.filter(QRegularExpression("^(open|close)")).isEmpty());
+    QCOMPARE(f.state.LinkIdleTicks, 100L);
+    QVERIFY(f.transport.OutputInFlight());
+
+    // A command that asks for the reset meanwhile goes out behind the
+    // pending bytes on the same port.
+    f.commands.CmdTree(17);
+    QCOMPARE(f.port.sent(), QByteArray("ARS    "));
+    QVERIFY(f.port.log.filter(QRegularExpression("^(open|close)")).isEmpty());
+
+    f.port.linePending = 0;
+    f.port.clearRecord();
+    for (int t = 1; t <= 51 && f.port.sent().isEmpty(); ++t)
+        f.ticks(1);
+    QCOMPARE(f.port.sent(), QByteArray("ARC    KZS    "));
+    QCOMPARE(f.port.log.filter(QRegularExpression("^(open|close)")), (QStringList{"close 1", "open 1"}));
 }
 
 void TestHeartbeat::uploadStopsPollsAndDefersRescan()

@@ -1,6 +1,7 @@
 // The serial port on pseudo-terminals linked as comN in a ports folder.
 #include "link/serialportcontrol.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSignalSpy>
@@ -281,20 +282,49 @@ void TestSerialPort::dtrRtsOnPtyAreNotErrors()
 
 void TestSerialPort::closeDrainsQueuedOutput()
 {
+    // The far end takes bytes at the line's 960 a second, as a unit does; the
+    // write is larger than the port's and the pseudo-terminal's buffers hold,
+    // and the close comes at once. Every byte arrives, and the close returns
+    // only once the line can have carried them.
     Peer p;
     QVERIFY(p.create(dir_.path(), 3));
     SerialPortControl port;
     QVERIFY2(openFresh(port, 3), qPrintable(port.lastErrorText()));
     QByteArray big;
-    for (int i = 0; i < 64 * 1024; ++i)
+    for (int i = 0; i < 24 * 1024; ++i)
         big.append(char(i * 7));
     QByteArray received;
-    std::thread reader([&] { received = p.read(big.size()); });
+    std::thread reader([&] {
+        QElapsedTimer t;
+        t.start();
+        char buf[96];
+        while (received.size() < big.size()) {
+            const qint64 due = t.elapsed() * 96 / 100 - received.size(); // 960 a second
+            if (due <= 0) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                continue;
+            }
+            pollfd pf{p.master, POLLIN, 0};
+            if (::poll(&pf, 1, 2000) <= 0)
+                break;
+            const auto got = ::read(p.master, buf, size_t(qMin<qint64>(due, sizeof buf)));
+            if (got <= 0)
+                break;
+            received.append(buf, got);
+        }
+    });
+    QSignalSpy cutOff(&port, &IPort::outputCutOff);
+    QElapsedTimer t;
+    t.start();
     port.write(big);
+    QVERIFY(port.outputPending() >= big.size() - 100);
     port.close(); // must not drop what is still queued
+    const qint64 closeMs = t.elapsed();
     reader.join();
     QCOMPARE(received.size(), big.size());
     QCOMPARE(received, big);
+    QVERIFY2(closeMs >= big.size() * 1000 / 960 - 500, qPrintable(QString::number(closeMs)));
+    QCOMPARE(cutOff.size(), 0);
 }
 
 void TestSerialPort::peerHangUpClosesOnce()

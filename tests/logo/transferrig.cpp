@@ -1,5 +1,7 @@
 #include "transferrig.h"
 
+#include "logo/streams.h"
+
 #include <QRadioButton>
 #include <QtTest>
 
@@ -22,6 +24,9 @@ TransferRig::TransferRig(bool hd)
     transfer.hooks.LogoDataOf = [this](int slot) { return logoData[slot]; };
     heartbeat.setPump([this] {
         ++ticks;
+        // The unit says it stored a picture once the stream's end is in.
+        if (unitConfirms && state.StoreVerdict == 0 && port.sent().endsWith(logo::HdStreamTrailer()))
+            state.StoreVerdict = 1;
         if (onTick)
             onTick();
         heartbeat.tmr_Delay_Timer();

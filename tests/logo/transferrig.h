@@ -40,6 +40,8 @@ struct TransferRig {
     std::map<int, std::shared_ptr<logo::Picture>> pictures; // by slot
     std::map<int, QByteArray> logoData;                     // by slot
 
+    // The unit answers a whole HD stream with "KZPGM" (StoreVerdict 1).
+    bool unitConfirms = true;
     long ticks = 0;       // heartbeat ticks driven by the waits
     long pumps = 0;       // rounds of the transfer's own pump
     // Called at every tick and every pump of the transfer.

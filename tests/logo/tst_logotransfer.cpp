@@ -157,6 +157,8 @@ private slots:
     void longRowGoesOutWholeAndFollowsTheWire();
     void portFailureStopsHdRowsTrailerStillSent();
     void diagnosticsSendDoesNotErase();
+    void unitsWordOnTheStore_data();
+    void unitsWordOnTheStore();
     void textExportSendsNothing();
     void sdSend_data();
     void sdSend();
@@ -433,6 +435,39 @@ void TestLogoTransfer::portFailureStopsHdRowsTrailerStillSent()
     QCOMPARE(texts, expected);
     QCOMPARE(rig.panelText().split("\r\n").last(), NotStored(1, "device gone", false));
     QCOMPARE(rig.panelTitle(), QString("Task incomplete"));
+    VerifyReleased(rig);
+}
+
+void TestLogoTransfer::unitsWordOnTheStore_data()
+{
+    QTest::addColumn<int>("verdict"); // what the unit says after the stream (0: nothing)
+    QTest::addColumn<QString>("panel");
+    QTest::newRow("stored") << 1 << QString();
+    QTest::newRow("refused") << 2 << QString(); // the reply itself is the message
+    QTest::newRow("no word")
+        << 0
+        << QString("Image 1 went out whole, but the unit did not confirm that it stored it (no \"KZPGM\" "
+                   "within 10 s). Check the unit, then send the logo again.");
+}
+
+void TestLogoTransfer::unitsWordOnTheStore()
+{
+    QFETCH(int, verdict);
+    QFETCH(QString, panel);
+    TransferRig rig;
+    PrepareHd(rig, Picture24(4, 2));
+    rig.unitConfirms = false;
+    rig.onTick = [&] {
+        if (verdict != 0 && rig.port.sent().endsWith(kTrailer))
+            rig.state.StoreVerdict = verdict;
+    };
+    rig.transfer.PicToTQ();
+    QVERIFY(rig.port.sent().endsWith(kTrailer));
+    QCOMPARE(rig.panelText(), panel);
+    if (verdict == 0) {
+        QCOMPARE(rig.panelTitle(), QString("Task incomplete"));
+        QCOMPARE(rig.ticks, 2 + LogoTransfer::kStoreReplyTicks);
+    }
     VerifyReleased(rig);
 }
 

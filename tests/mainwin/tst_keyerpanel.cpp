@@ -1,4 +1,5 @@
 #include "core/clock.h"
+#include "core/colour.h"
 #include "core/dialogs.h"
 #include "core/mainwidgets.h"
 #include "core/numtext.h"
@@ -106,6 +107,7 @@ private slots:
     void timeBarsSendOnlyOnChange();
     void timeBarsQuietWhileUpdatingFromUnit();
     void takeAndNegative();
+    void takeShowsWhatWentOut();
     void videoStandard();
     void panelLock();
 };
@@ -238,6 +240,33 @@ void TestKeyerPanel::takeAndNegative()
     f.w.NEGATE->setChecked(false);
     QCOMPARE(f.previews, 2);
     QCOMPARE(f.sent.size(), 1);
+}
+
+void TestKeyerPanel::takeShowsWhatWentOut()
+{
+    WireFixture f;
+    f.window.resize(f.window.sizeHint().expandedTo(QSize(900, 700)));
+    f.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+    // Clicked as the operator does: at the button's place in the window.
+    const auto click = [&] {
+        const QPoint at = f.w.optTAKE->mapTo(&f.window, f.w.optTAKE->rect().center());
+        QTest::mouseClick(f.window.windowHandle(), Qt::LeftButton, {}, at);
+    };
+    QCOMPARE(colour::backColour(f.w.optTAKE), colour::ButtonFace);
+    click();
+    QCOMPARE(f.port.sent(), QByteArray("ATT    "));
+    QCOMPARE(colour::backColour(f.w.optTAKE), colour::Green);
+
+    // The port is gone and cannot be opened again: nothing goes out, TAKE
+    // stays as the unit last had it, and the port box says why.
+    f.port.close();
+    f.port.present.clear();
+    f.port.clearRecord();
+    click();
+    QVERIFY(f.port.sent().isEmpty());
+    QCOMPARE(colour::backColour(f.w.optTAKE), colour::Green);
+    QCOMPARE(colour::backColour(f.w.txtCom), colour::Red);
 }
 
 void TestKeyerPanel::videoStandard()

@@ -81,6 +81,12 @@ int main(int argc, char *argv[])
     // A build machine has no desktop: the pages are drawn off-screen.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Qt's notes about the build machine's session (no runtime folder and the
+    // like) are no concern of the guide: only failures are said.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &text) {
+        if (type == QtCriticalMsg || type == QtFatalMsg)
+            std::fprintf(stderr, "makeguide: %s\n", qPrintable(text));
+    });
     QGuiApplication app(argc, argv);
     const QStringList args = QGuiApplication::arguments();
     if (args.size() != 3)

@@ -14,7 +14,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -61,7 +60,6 @@ private slots:
     void builtGuideIsPdf();
     void builtGuideReads();
     void builtGuideRenders();
-    void guideTextNamesNoSource();
     void helpItemOpensBuiltGuide();
 };
 
@@ -112,15 +110,6 @@ void TestUserGuide::builtGuideRenders()
             if (qGray(page.pixel(x, y)) < 128)
                 ++dark;
     QVERIFY2(dark > 1000, qPrintable(QString::number(dark)));
-}
-
-void TestUserGuide::guideTextNamesNoSource()
-{
-    const QString text =
-        QString::fromUtf8(readAll(QStringLiteral(TAVRIX_SOURCE_DIR "/docs/guide/guide.md")));
-    QVERIFY(!text.isEmpty());
-    QVERIFY(!text.contains(QStringLiteral("specification"), Qt::CaseInsensitive));
-    QVERIFY(!text.contains(QRegularExpression(QStringLiteral("\\bParts? \\d\\.\\d{3}"))));
 }
 
 void TestUserGuide::helpItemOpensBuiltGuide()

@@ -4,19 +4,12 @@
 #include <QtTest>
 
 DiagRig::DiagRig()
-    : settings(dir.path()),
-      clock(QDateTime(QDate(2024, 3, 1), QTime(9, 5, 7))),
-      ctx{.state = state, .w = w, .settings = settings, .dialogs = dialogs, .port = port, .clock = clock},
-      transport(ctx),
-      ports(ctx),
-      commands(ctx),
-      heartbeat(ctx),
+    : commands(ctx),
       replies(ctx),
       transfer(ctx),
       menu(ctx),
       terminal(ctx, &window)
 {
-    ports.setTimerDriven(false);
     ctx.ProcessData = [this](const QByteArray &line) { replies.ProcessData(line); };
     state.UnitModel = 4;
     transfer.hooks.PictureOf = [this](int slot) -> std::shared_ptr<const logo::Picture> {
@@ -42,22 +35,9 @@ DiagRig::~DiagRig()
     terminal.unload();
 }
 
-MainWidgets DiagRig::built(QMainWindow &window)
-{
-    MainWidgets m;
-    BuildMainWidgets(&window, m);
-    return m;
-}
-
 void DiagRig::makeReady()
 {
-    if (!port.present.contains(1))
-        port.present << 1;
-    state.CommPortNo = 1;
-    ports.StartCom();
-    for (int i = 0; i < 30 && !state.LinkReady; ++i)
-        ports.tmrComInit_Timer();
-    QVERIFY(state.LinkReady);
+    QVERIFY(bringUp(1));
     port.clearRecord();
 }
 

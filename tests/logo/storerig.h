@@ -3,6 +3,7 @@
 // the logo store wired together as the window wires them; a settings folder
 // and a folder for fixture files of its own; the unit commands recorded.
 #include "bmpfixture.h"
+#include "linkrig.h"
 
 #include "core/dialogs.h"
 #include "core/errorpanel.h"
@@ -46,7 +47,7 @@ struct StoreRig {
     SettingsStore settings{configDir.path()};
     SharedState state;
     QMainWindow window;
-    MainWidgets w;
+    MainWidgets w = BuiltWidgets(window);
     RecordingDialogs dialogs;
     UnitLayout layout{w, state};
     SlotSelector selector{w, state, settings};
@@ -56,7 +57,6 @@ struct StoreRig {
 
     StoreRig()
     {
-        BuildMainWidgets(&window, w);
         selector.hooks.CmdTree = [this](int sel, QByteArray &p) {
             sent << QStringLiteral("%1 %2").arg(sel).arg(QString::fromLatin1(p));
         };

@@ -5,16 +5,8 @@
 #include <QRadioButton>
 #include <QtTest>
 
-TransferRig::TransferRig(bool hd)
-    : settings(dir.path()),
-      clock(QDateTime(QDate(2024, 3, 1), QTime(9, 5, 7))),
-      ctx{.state = state, .w = w, .settings = settings, .dialogs = dialogs, .port = port, .clock = clock},
-      transport(ctx),
-      ports(ctx),
-      heartbeat(ctx),
-      transfer(ctx)
+TransferRig::TransferRig(bool hd) : transfer(ctx)
 {
-    ports.setTimerDriven(false);
     state.HDUnit = hd;
     state.UnitModel = hd ? 5 : 4;
     transfer.hooks.PictureOf = [this](int slot) -> std::shared_ptr<const logo::Picture> {
@@ -38,22 +30,9 @@ TransferRig::TransferRig(bool hd)
     });
 }
 
-MainWidgets TransferRig::built(QMainWindow &window)
-{
-    MainWidgets m;
-    BuildMainWidgets(&window, m);
-    return m;
-}
-
 void TransferRig::makeReady()
 {
-    if (!port.present.contains(1))
-        port.present << 1;
-    state.CommPortNo = 1;
-    ports.StartCom();
-    for (int i = 0; i < 30 && !state.LinkReady; ++i)
-        ports.tmrComInit_Timer();
-    QVERIFY(state.LinkReady);
+    QVERIFY(bringUp(1));
     port.clearRecord();
 }
 

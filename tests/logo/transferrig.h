@@ -2,39 +2,16 @@
 // The logo transfer on an in-memory port with the link's parts and a main
 // window's widgets; the heartbeat is driven tick by tick by the waits
 // themselves, so nothing here depends on time.
-#include "core/clock.h"
-#include "core/dialogs.h"
-#include "core/errorpanel.h"
-#include "core/mainwidgets.h"
-#include "core/settingsstore.h"
-#include "core/sharedstate.h"
-#include "link/fakeport.h"
-#include "link/heartbeat.h"
-#include "link/linkcontext.h"
-#include "link/portmanager.h"
-#include "link/transport.h"
+#include "linkrig.h"
+
 #include "logo/bitmap.h"
 #include "logo/logotransfer.h"
 
-#include <QMainWindow>
-#include <QTemporaryDir>
 #include <functional>
 #include <map>
 #include <memory>
 
-struct TransferRig {
-    QTemporaryDir dir;
-    QMainWindow window;
-    MainWidgets w = built(window);
-    SharedState state;
-    SettingsStore settings;
-    ScriptedDialogs dialogs;
-    FakePort port;
-    FixedClock clock;
-    LinkContext ctx;
-    Transport transport;
-    PortManager ports;
-    Heartbeat heartbeat;
+struct TransferRig : LinkRig {
     LogoTransfer transfer;
 
     std::map<int, std::shared_ptr<logo::Picture>> pictures; // by slot
@@ -49,7 +26,6 @@ struct TransferRig {
     std::function<void()> onPump;
 
     explicit TransferRig(bool hd = true);
-    static MainWidgets built(QMainWindow &window);
 
     // Port 1 present, opened and the link ready; the record emptied.
     void makeReady();
@@ -57,8 +33,6 @@ struct TransferRig {
     void setPicture(int slot, const logo::Picture &p);
     // The texts written, one per write, in order.
     QList<QByteArray> texts() const;
-    QString panelText() const { return w.frameError->state().text(); }
-    QString panelTitle() const { return w.frameError->state().title(); }
 };
 
 // Parses bitmap bytes (the test's own files) into a picture.

@@ -23,6 +23,8 @@ public:
     // close moves them to the wire (drainPerWait bytes per wait).
     bool pacedOutput = false;
     qint64 drainPerWait = 960;
+    // The device each port stands for; "/dev/fakeN" when not given.
+    QMap<int, QString> devices;
     // When set, open() throws (a port layer that fails in an unforeseen way).
     bool throwOnOpen = false;
 
@@ -52,6 +54,7 @@ public:
     void close() override;
     bool isOpen() const override { return open_; }
     int portNumber() const override { return number_; }
+    QString deviceName(int comNumber) const override;
     void setDtr(bool on) override;
     void setRts(bool on) override;
     bool dtr() const override { return dtr_; }

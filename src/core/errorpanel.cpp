@@ -150,9 +150,11 @@ void ErrorPanel::placeForText()
     int labelW = designLabelW;
     int labelH = qMax(designLabelH, lblErrMsg_->heightForWidth(labelW));
     if (labelH > designLabelH && parentWidget()) {
+        // As wide as needed to keep the design height, at most as wide as
+        // the window allows.
         const int widest = parentWidget()->width() - left - twips(120) - sideRoom;
-        if (widest > labelW) {
-            labelW = widest;
+        while (labelH > designLabelH && labelW < widest) {
+            labelW = qMin(widest, labelW + twips(300));
             labelH = qMax(designLabelH, lblErrMsg_->heightForWidth(labelW));
         }
     }

@@ -80,7 +80,7 @@ QString LineLost(int com, const QString &device, const QString &reason)
         text += QStringLiteral(" (%1)").arg(device);
     text += QStringLiteral(" was lost");
     if (!reason.trimmed().isEmpty())
-        text += QStringLiteral(" (%1)").arg(reason.trimmed());
+        text += QStringLiteral(" (the system reported: %1)").arg(reason.trimmed());
     text += QStringLiteral(". Check that the unit is powered and its cable plugged in: the port is opened again "
                            "as soon as the device is back. If the unit is now on another port, choose that port "
                            "in the Com Select menu.");

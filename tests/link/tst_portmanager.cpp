@@ -303,7 +303,8 @@ void TestPortManager::lostLineIsToldOnce()
     f.port.fail("Input/output error");
     QCOMPARE(f.panelTitle(), QStringLiteral("MSComm1_OnComm"));
     QCOMPARE(f.panelText(),
-             QStringLiteral("The line to COM3 (/dev/ttyUSB0) was lost (Input/output error). Check that the unit is "
+             QStringLiteral("The line to COM3 (/dev/ttyUSB0) was lost (the system reported: Input/output error). "
+                            "Check that the unit is "
                             "powered and its cable plugged in: the port is opened again as soon as the device is "
                             "back. If the unit is now on another port, choose that port in the Com Select menu."));
     QCOMPARE(f.box(), colour::Red);

@@ -2,6 +2,7 @@
 
 #include "mainwidgets.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QPushButton>
 
@@ -14,12 +15,24 @@ void ErrorPanelState::show(const QString &msg, const QString &title)
     while (lines_.size() > kMaxLines)
         lines_.removeFirst();
     visible_ = true;
-    ticks_ = qMin(kMaxTicks, 25 + kTicksPerChar * long(text().size()));
+    ticks_ = ReadingTicks(text());
+}
+
+long ErrorPanelState::ReadingTicks(const QString &text)
+{
+    return qMin(kMaxTicks, 25 + kTicksPerChar * long(text.size()));
+}
+
+void ErrorPanelState::setHeld(bool on)
+{
+    if (held_ && !on && visible_)
+        ticks_ = ReadingTicks(text());
+    held_ = on;
 }
 
 bool ErrorPanelState::tick()
 {
-    if (hovered_ && visible_)
+    if ((hovered_ || held_) && visible_)
         return false;
     if (ticks_ > 0) {
         --ticks_;
@@ -54,6 +67,10 @@ ErrorPanel::ErrorPanel(QWidget *parent) : QGroupBox(QStringLiteral("Error of Som
     cmdErrOK_->setGeometry(twips(1200), twips(1320), twips(900), twips(360));
     connect(cmdErrOK_, &QPushButton::clicked, this, &ErrorPanel::cmdErrOK_Click);
     setAutoFillBackground(true);
+    // A longer text takes what room the window gives it, known once the
+    // window is laid out.
+    if (parent)
+        parent->installEventFilter(this);
     // Below the visible area until first shown.
     setGeometry(0, twips(5760), twips(3285), twips(1785));
     QWidget::hide();
@@ -78,6 +95,18 @@ void ErrorPanel::cmdErrOK_Click()
     apply();
 }
 
+void ErrorPanel::setHeld(bool on)
+{
+    state_.setHeld(on);
+}
+
+bool ErrorPanel::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Resize && state_.visible())
+        placeForText();
+    return QGroupBox::eventFilter(watched, event);
+}
+
 void ErrorPanel::enterEvent(QEnterEvent *event)
 {
     state_.setHovered(true);
@@ -98,7 +127,44 @@ void ErrorPanel::apply()
     }
     setTitle(state_.title());
     lblErrMsg_->setText(state_.text());
-    setGeometry(twips(1350), twips(1200), twips(3285), twips(1785));
+    placeForText();
     QWidget::show();
     raise();
+}
+
+void ErrorPanel::placeForText()
+{
+    // The design size while the text fits it; a longer text first widens
+    // the panel, then lengthens it, as far as the window leaves room.
+    const int left = twips(1350);
+    const int top = twips(1200);
+    const int labelLeft = twips(120);
+    const int labelTop = twips(270);
+    const int designW = twips(3285);
+    const int designH = twips(1785);
+    const int designLabelW = twips(3045);
+    const int designLabelH = twips(990);
+    const int belowLabel = designH - labelTop - designLabelH; // OK button and margins
+    const int sideRoom = designW - designLabelW;
+
+    int labelW = designLabelW;
+    int labelH = qMax(designLabelH, lblErrMsg_->heightForWidth(labelW));
+    if (labelH > designLabelH && parentWidget()) {
+        // As wide as needed to keep the design height, at most as wide as
+        // the window allows.
+        const int widest = parentWidget()->width() - left - twips(120) - sideRoom;
+        while (labelH > designLabelH && labelW < widest) {
+            labelW = qMin(widest, labelW + twips(300));
+            labelH = qMax(designLabelH, lblErrMsg_->heightForWidth(labelW));
+        }
+    }
+    if (parentWidget()) {
+        const int tallest = parentWidget()->height() - top - twips(60) - labelTop - belowLabel;
+        labelH = qMin(labelH, qMax(designLabelH, tallest));
+    }
+    const int panelW = labelW + sideRoom;
+    const int panelH = labelTop + labelH + belowLabel;
+    lblErrMsg_->setGeometry(labelLeft, labelTop, labelW, labelH);
+    cmdErrOK_->move(twips(1200) + (panelW - designW) / 2, labelTop + labelH + (twips(1320) - twips(1260)));
+    setGeometry(left, top, panelW, panelH);
 }

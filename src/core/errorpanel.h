@@ -2,8 +2,10 @@
 // The error panel: a frame of the main window that shows one or more
 // messages under a title and hides itself once they could be read: 26
 // heartbeat ticks after the last one plus a reading time for its text, and
-// never while the pointer rests on it. The counting lives in ErrorPanelState
-// so it can be driven without a window; ErrorPanel is the frame itself.
+// never while the pointer rests on it or while a window covers it (the
+// start-up splash). The counting lives in ErrorPanelState so it can be
+// driven without a window; ErrorPanel is the frame itself, which grows
+// beyond its design size when its text needs the room.
 #include <QGroupBox>
 #include <QString>
 #include <QStringList>
@@ -28,6 +30,12 @@ public:
     void ok();
     // While the pointer rests on the panel it does not count down.
     void setHovered(bool on) { hovered_ = on; }
+    // While held (a window covers the panel) it does not count down; when
+    // released, what it shows gets its whole reading time from then on.
+    void setHeld(bool on);
+    bool held() const { return held_; }
+    // Ticks a text is shown after its last message.
+    static long ReadingTicks(const QString &text);
 
     bool visible() const { return visible_; }
     QString title() const { return title_; }
@@ -40,6 +48,7 @@ private:
     QStringList lines_;
     long ticks_ = -1; // ErrorPanelTicks: -1 idle, 0 hide at next tick
     bool hovered_ = false;
+    bool held_ = false;
 };
 
 class ErrorPanel : public QGroupBox
@@ -53,6 +62,9 @@ public:
     // The heartbeat's duty.
     void tick();
     void cmdErrOK_Click();
+    // A window that covers the panel (the start-up splash) holds it until
+    // it has gone, so that what was said meanwhile can be read after.
+    void setHeld(bool on);
 
     const ErrorPanelState &state() const { return state_; }
     QLabel *lblErrMsg() const { return lblErrMsg_; }
@@ -61,9 +73,11 @@ public:
 protected:
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void apply();
+    void placeForText();
 
     ErrorPanelState state_;
     QLabel *lblErrMsg_;

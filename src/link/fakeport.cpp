@@ -31,6 +31,11 @@ void FakePort::fail(const QString &description)
     emit portFailed(description);
 }
 
+QString FakePort::deviceName(int comNumber) const
+{
+    return devices.value(comNumber, QStringLiteral("/dev/fake%1").arg(comNumber));
+}
+
 bool FakePort::open(int comNumber)
 {
     if (throwOnOpen)

@@ -26,6 +26,8 @@ public:
     // Bytes that have left the port but not yet the line (a driver's queue,
     // the line time of the last bytes): counted by outputPending().
     qint64 linePending = 0;
+    // The device each port stands for; "/dev/fakeN" when not given.
+    QMap<int, QString> devices;
     // When set, open() throws (a port layer that fails in an unforeseen way).
     bool throwOnOpen = false;
 
@@ -55,6 +57,7 @@ public:
     void close() override;
     bool isOpen() const override { return open_; }
     int portNumber() const override { return number_; }
+    QString deviceName(int comNumber) const override;
     void setDtr(bool on) override;
     void setRts(bool on) override;
     bool dtr() const override { return dtr_; }

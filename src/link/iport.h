@@ -25,6 +25,13 @@ public:
     virtual void close() = 0;
     virtual bool isOpen() const = 0;
     virtual int portNumber() const = 0;
+    // The device COMn stands for, as the operator knows it (the one last
+    // opened for it, else the one it would open); empty when unknown.
+    virtual QString deviceName(int comNumber) const
+    {
+        Q_UNUSED(comNumber);
+        return QString();
+    }
 
     virtual void setDtr(bool on) = 0;
     virtual void setRts(bool on) = 0;

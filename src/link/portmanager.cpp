@@ -2,6 +2,7 @@
 
 #include "commandbuilder.h"
 #include "linkcontext.h"
+#include "portmessages.h"
 #include "transport.h"
 
 #include "core/colour.h"
@@ -116,18 +117,16 @@ void PortManager::StartCom()
     } else {
         const IPort::OpenError err = port.lastOpenError();
         if (err != lastPortError_) {
-            const QString n = numtext::Plain(st.CommPortNo);
             QString msg;
             switch (err) {
             case IPort::OpenError::NoDevice:
-                msg = QStringLiteral("Invalid Port Number - Com-") + n
-                      + QStringLiteral(" can't be used as a device interface.");
+                msg = portmsg::NoDevice(st.CommPortNo, port.deviceName(st.CommPortNo));
                 break;
             case IPort::OpenError::InUse:
-                msg = QStringLiteral("Port in use by another process - Com-") + n + QStringLiteral(" is not available.");
+                msg = portmsg::InUse(st.CommPortNo);
                 break;
             default:
-                msg = QStringLiteral("Com-") + n + QStringLiteral(" could not be opened: ") + port.lastErrorText();
+                msg = portmsg::OpenFailed(st.CommPortNo, port.lastErrorText());
                 break;
             }
             clearChecks();
@@ -303,6 +302,11 @@ void PortManager::PortFailed(const QString &description)
         ctx_.transport->DropPartialReply();
     if (!failureShown_) {
         failureShown_ = true;
-        ctx_.ShowError(description, 0, QStringLiteral("MSComm1_OnComm"));
+        const int n = ctx_.port.portNumber() > 0 ? ctx_.port.portNumber() : st.CommPortNo;
+        ctx_.ShowError(portmsg::LineLost(n, ctx_.port.deviceName(n), description), 0,
+                       QStringLiteral("MSComm1_OnComm"));
     }
+    // The lost line has been told: the reopen attempts that follow while the
+    // device is gone say nothing more (a different open error still shows).
+    lastPortError_ = IPort::OpenError::NoDevice;
 }

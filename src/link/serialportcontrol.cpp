@@ -1,5 +1,7 @@
 #include "serialportcontrol.h"
 
+#include "portmessages.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QThread>
@@ -74,27 +76,41 @@ QString SerialPortControl::portDevice(int n)
 QString SerialPortControl::noAccessText(const QString &device)
 {
 #ifndef Q_OS_WIN
-    QString owner;
     struct stat st {};
     if (::stat(QFile::encodeName(device).constData(), &st) == 0) {
+        portmsg::DeviceAccess access;
+        access.device = device;
         if (const struct group *g = ::getgrgid(st.st_gid))
-            owner = QString::fromLocal8Bit(g->gr_name);
+            access.group = QString::fromLocal8Bit(g->gr_name);
         else
-            owner = QString::number(st.st_gid);
+            access.group = QString::number(st.st_gid);
+        access.groupMayUse = (st.st_mode & (S_IRGRP | S_IWGRP)) == (S_IRGRP | S_IWGRP);
+        const QString serial = portmsg::SerialGroupOf(::getgrnam("dialout") != nullptr, ::getgrnam("uucp") != nullptr);
+        return portmsg::NoAccess(access, serial);
     }
-    if (!owner.isEmpty())
-        return QStringLiteral("you may not use %1, which belongs to the group \"%2\". Add your user to that "
-                              "group (sudo adduser $USER %2), log out and in again, then choose the port again.")
-            .arg(device, owner);
 #endif
-    return QStringLiteral("you may not use %1. Ask the administrator for access to it, then choose the port again.")
-        .arg(device);
+    return portmsg::NoAccessUnknown(device);
+}
+
+QString SerialPortControl::deviceName(int comNumber) const
+{
+    if (comNumber == number_ && !openedDevice_.isEmpty())
+        return openedDevice_;
+    const QString device = portDevice(comNumber);
+#ifndef Q_OS_WIN
+    // A ports-folder link names the device it stands for (which may be gone).
+    const QFileInfo fi(device);
+    if (fi.isSymLink())
+        return fi.symLinkTarget();
+#endif
+    return device;
 }
 
 bool SerialPortControl::open(int comNumber)
 {
     close();
     number_ = comNumber;
+    openedDevice_.clear();
     openError_ = OpenError::None;
     errorText_.clear();
     failing_ = false;
@@ -131,6 +147,7 @@ bool SerialPortControl::open(int comNumber)
     const bool ok = port_.open(QIODevice::ReadWrite);
     opening_ = false;
     if (ok) {
+        openedDevice_ = device;
         setDtr(false);
         setRts(false);
         port_.clearError();

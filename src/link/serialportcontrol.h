@@ -20,7 +20,8 @@ public:
     // $TAVRIX_COM_DIR, else $XDG_CONFIG_HOME/Velmo/ports (~/.config/Velmo/ports).
     static QString portsFolder();
     // Why a device we may not open is closed to us, and what to do about it:
-    // the device, the group that owns it, joining that group.
+    // the device, the group that owns it, and joining the serial group or a
+    // udev rule that gives the device to it.
     static QString noAccessText(const QString &device);
 
     bool open(int comNumber) override;
@@ -29,6 +30,7 @@ public:
     void close() override;
     bool isOpen() const override { return port_.isOpen(); }
     int portNumber() const override { return number_; }
+    QString deviceName(int comNumber) const override;
 
     void setDtr(bool on) override;
     void setRts(bool on) override;
@@ -64,6 +66,7 @@ private:
 
     QSerialPort port_;
     int number_ = 0;
+    QString openedDevice_; // the device behind number_ after a good open
     int threshold_ = 0;
     bool dtr_ = false;
     bool opening_ = false;

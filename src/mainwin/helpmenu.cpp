@@ -3,6 +3,7 @@
 #include "frmsplash2.h"
 
 #include "core/dialogs.h"
+#include "core/errorpanel.h"
 #include "core/failure.h"
 #include "core/mainwidgets.h"
 #include "core/sharedstate.h"
@@ -139,6 +140,20 @@ void HelpMenu::tmrSplash_Timer()
     SplashAsAbout = false;
     frmSplash2 *s = newSplash();
     s->setWindowModality(Qt::ApplicationModal);
+    // What the start-up says in the error panel (a stored port that is not
+    // there, a setting that could not be restored) would run out unseen
+    // under the splash: the panel keeps it until the splash has gone, and
+    // it is read in full from then on.
+    if (ErrorPanel *panel = ctx_.w.frameError) {
+        panel->setHeld(true);
+        QPointer<ErrorPanel> guard(panel);
+        const auto release = [guard] {
+            if (guard)
+                guard->setHeld(false);
+        };
+        connect(s, &QDialog::finished, panel, release);
+        connect(s, &QObject::destroyed, panel, release);
+    }
     s->show();
 }
 

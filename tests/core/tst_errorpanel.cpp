@@ -18,6 +18,9 @@ private slots:
     void staysLongEnoughToRead_data();
     void staysLongEnoughToRead();
     void staysWhilePointerRests();
+    void heldUntilReleasedThenReadInFull();
+    void longTextGrowsThePanel_data();
+    void longTextGrowsThePanel();
     void newMessageAfterHideStartsFresh();
     void okHidesAtOnce();
     void repeatedErrorKeepsLastLines();
@@ -95,6 +98,89 @@ void TestErrorPanel::staysWhilePointerRests()
     for (int i = 0; i < 100; ++i)
         panel.tick();
     QVERIFY(panel.isHidden());
+}
+
+// A window over the panel (the start-up splash) holds it: nothing said
+// meanwhile runs out, and when the window goes the whole text gets its full
+// reading time from then on.
+void TestErrorPanel::heldUntilReleasedThenReadInFull()
+{
+    QWidget host;
+    ErrorPanel panel(&host);
+    panel.ShowError("said before the splash", 0, "Form_Load");
+    for (int i = 0; i < 20; ++i)
+        panel.tick();
+    panel.setHeld(true);
+    for (int i = 0; i < 1000; ++i)
+        panel.tick();
+    panel.ShowError("said under the splash", 0, "StartCom 02");
+    for (int i = 0; i < 1000; ++i)
+        panel.tick();
+    QVERIFY(!panel.isHidden());
+    const QString text = "said before the splash\r\nsaid under the splash";
+    QCOMPARE(panel.lblErrMsg()->text(), text);
+    panel.setHeld(false);
+    const long reading = ErrorPanelState::ReadingTicks(text);
+    QCOMPARE(reading, 25 + 2L * text.size());
+    for (long i = 1; i <= reading; ++i) {
+        panel.tick();
+        QVERIFY2(!panel.isHidden(), qPrintable(QString("hidden after %1 ticks").arg(i)));
+    }
+    panel.tick();
+    QVERIFY(panel.isHidden());
+    // Released with nothing shown: the next message counts as usual.
+    panel.setHeld(true);
+    panel.setHeld(false);
+    panel.ShowError("a", 0, "T");
+    for (int i = 0; i < 27; ++i)
+        panel.tick();
+    QVERIFY(!panel.isHidden());
+    panel.tick();
+    QVERIFY(panel.isHidden());
+}
+
+void TestErrorPanel::longTextGrowsThePanel_data()
+{
+    QTest::addColumn<QStringList>("messages");
+    QTest::newRow("a port closed to us")
+        << QStringList{"Com-3 could not be opened: you may not use /dev/ttyUSB0, which belongs to the group \"root\"; "
+                       "do not add your user to that group, it gives far more than this port. Have the device given "
+                       "to the group \"dialout\" by a udev rule: as administrator, put the line SUBSYSTEM==\"tty\", "
+                       "KERNEL==\"ttyUSB0\", GROUP=\"dialout\", MODE=\"0660\" into "
+                       "/etc/udev/rules.d/50-serial-unit.rules and plug the unit in again. Then add your user to "
+                       "\"dialout\" if it is not in it (sudo adduser $USER dialout, log out and in again) and choose "
+                       "the port again."};
+    QTest::newRow("two start-up messages")
+        << QStringList{"Stored logo selection \"abc\" names no logo slot.",
+                       "Invalid Port Number - Com-3 can't be used as a device interface. There is no device "
+                       "/dev/ttyUSB0. Plug the unit's cable in (the port is opened as soon as the device is there), "
+                       "or choose the unit's port in the Com Select menu."};
+}
+
+// A text longer than the design size takes room from the window, so that
+// it is read whole; the OK button stays below it, all inside the window.
+void TestErrorPanel::longTextGrowsThePanel()
+{
+    QFETCH(QStringList, messages);
+    QWidget host;
+    host.resize(twips(8115), twips(5750 - 800));
+    ErrorPanel panel(&host);
+    for (const QString &m : messages)
+        panel.ShowError(m, 0, "T");
+    const QLabel *label = panel.lblErrMsg();
+    QCOMPARE(label->text(), messages.join("\r\n"));
+    QVERIFY2(label->heightForWidth(label->width()) <= label->height(),
+             qPrintable(QString("needs %1, has %2").arg(label->heightForWidth(label->width())).arg(label->height())));
+    QVERIFY(panel.width() > twips(3285));
+    QVERIFY(panel.rect().contains(label->geometry()));
+    QVERIFY(panel.rect().contains(panel.cmdErrOK()->geometry()));
+    QVERIFY(label->geometry().bottom() < panel.cmdErrOK()->geometry().top());
+    QVERIFY(host.rect().contains(panel.geometry()));
+    // A short text after it is hidden: the design size again.
+    panel.cmdErrOK_Click();
+    panel.ShowError("x", 0, "T");
+    QCOMPARE(panel.geometry(), QRect(twips(1350), twips(1200), twips(3285), twips(1785)));
+    QCOMPARE(label->geometry(), QRect(twips(120), twips(270), twips(3045), twips(990)));
 }
 
 void TestErrorPanel::newMessageAfterHideStartsFresh()

@@ -7,6 +7,7 @@
 #include "core/clock.h"
 #include "core/colour.h"
 #include "core/dialogs.h"
+#include "core/errorpanel.h"
 #include "core/settingsstore.h"
 #include "core/sharedstate.h"
 #include "link/serialportcontrol.h"
@@ -159,11 +160,29 @@ void TestLinkE2E::hangUpAndBack()
     QVERIFY2(sim.start(), qPrintable(sim.errorString()));
     Program p(sim, " 5");
     QVERIFY(waitFor([&] { return p.state.LinkReady; }, 6000));
+    const QString device = sim.slavePath();
+    p.window->w.frameError->cmdErrOK_Click();
     QVERIFY(sim.hangup());
     const double cpu0 = cpuSeconds();
-    QTest::qWait(3000);
+    // The line is told as lost, naming the port and its device, and the
+    // reopen attempts while the device is gone (three in three seconds) add
+    // nothing: no "Invalid Port Number".
+    const QString lost = QStringLiteral("The line to COM6 (%1) was lost").arg(device);
+    QStringList told;
+    QElapsedTimer gone;
+    gone.start();
+    while (gone.elapsed() < 3000) {
+        QTest::qWait(20);
+        const QString text = p.panel();
+        if (p.window->w.frameError->state().visible() && !told.contains(text))
+            told << text;
+    }
     const double cpu = cpuSeconds() - cpu0;
     QVERIFY2(cpu < 1.5, qPrintable(QString("CPU %1 s over 3 s while the device was gone").arg(cpu)));
+    QCOMPARE(told.size(), 1);
+    QVERIFY2(told.first().startsWith(lost), qPrintable(told.first()));
+    QVERIFY2(told.first().contains("Com Select menu"), qPrintable(told.first()));
+    QCOMPARE(told.first().split("\r\n").size(), 1);
     QVERIFY(sim.back());
     const qsizetype before = sim.received().size();
     QVERIFY(waitFor([&] { return sim.received().size() > before + 7; }, 15000));

@@ -211,7 +211,10 @@ void TestHeartbeat::reopenEvery41TicksWhileDown()
     QCOMPARE(attempts, (QList<int>{41, 82, 123}));
     QCOMPARE(f.box(), colour::Red);
     // The missing port was reported once.
-    QCOMPARE(f.panelText(), QStringLiteral("Invalid Port Number - Com-2 can't be used as a device interface."));
+    QCOMPARE(f.panelText(), QStringLiteral("Invalid Port Number - Com-2 can't be used as a device interface. There is "
+                                           "no device /dev/fake2. Plug the unit's cable in (the port is opened as "
+                                           "soon as the device is there), or choose the unit's port in the Com "
+                                           "Select menu."));
 }
 
 void TestHeartbeat::clockLabel()

@@ -23,6 +23,9 @@ private slots:
     void lastPortError_data();
     void lastPortError();
     void otherOpenErrorsStillEndRed();
+    void missingPortNamesDeviceAndRemedy();
+    void lostLineIsToldOnce_data();
+    void lostLineIsToldOnce();
     void chooseComSendsSleepOnOldThenNewPort();
     void chooseComItemAbove12OnlyShowsTheNumber();
     void storedPortIsOpened();
@@ -209,7 +212,9 @@ void TestPortManager::lastPortError_data()
     QTest::addColumn<QString>("attempts");
     QTest::addColumn<QStringList>("messages");
     const QString inUse = "Port in use by another process - Com-4 is not available.";
-    const QString none = "Invalid Port Number - Com-4 can't be used as a device interface.";
+    const QString none = "Invalid Port Number - Com-4 can't be used as a device interface. There is no device "
+                         "/dev/fake4. Plug the unit's cable in (the port is opened as soon as the device is there), "
+                         "or choose the unit's port in the Com Select menu.";
     QTest::newRow("in use twice: one message") << "uu" << QStringList{inUse};
     QTest::newRow("missing in between: in use shown again") << "unu" << QStringList{inUse, none, inUse};
     QTest::newRow("good open resets it") << "uou" << QStringList{inUse, inUse};
@@ -253,6 +258,81 @@ void TestPortManager::otherOpenErrorsStillEndRed()
     QVERIFY(!f.state.LinkReady);
     QCOMPARE(f.box(), colour::Red);
     QVERIFY(f.panelText().startsWith("Com-4 could not be opened"));
+}
+
+// A port whose device is not there names the device it looked for and the
+// way out: plug the unit in, or choose its port in the Com Select menu.
+void TestPortManager::missingPortNamesDeviceAndRemedy()
+{
+    LinkFixture f;
+    f.port.devices[3] = "/dev/serial/by-id/usb-unit-if00-port0";
+    f.state.CommPortNo = 3;
+    f.ports.StartCom();
+    QCOMPARE(f.panelTitle(), QStringLiteral("StartCom 02"));
+    QCOMPARE(f.panelText(),
+             QStringLiteral("Invalid Port Number - Com-3 can't be used as a device interface. There is no device "
+                            "/dev/serial/by-id/usb-unit-if00-port0. Plug the unit's cable in (the port is opened as "
+                            "soon as the device is there), or choose the unit's port in the Com Select menu."));
+    QCOMPARE(f.box(), colour::Red);
+}
+
+void TestPortManager::lostLineIsToldOnce_data()
+{
+    QTest::addColumn<QString>("meanwhile"); // what the reopen attempts find
+    QTest::addColumn<QString>("toldAfter"); // what they say ("" nothing)
+    QTest::newRow("device gone") << "gone" << "";
+    QTest::newRow("device taken by another program")
+        << "in use" << "Port in use by another process - Com-3 is not available.";
+}
+
+// A unit unplugged while connected: the line is told as lost, with the
+// port, its device, the system's reason and what to do; the reopen attempts
+// that follow about once a second say nothing more while the device stays
+// away (no "Invalid Port Number"), and the line comes back by itself.
+void TestPortManager::lostLineIsToldOnce()
+{
+    QFETCH(QString, meanwhile);
+    QFETCH(QString, toldAfter);
+    LinkFixture f;
+    f.port.devices[3] = "/dev/ttyUSB0";
+    f.makeReady(3);
+    QVERIFY(f.state.LinkReady);
+    f.port.present.clear();
+    if (meanwhile == "in use")
+        f.port.openErrors[3] = IPort::OpenError::InUse;
+    f.port.fail("Input/output error");
+    QCOMPARE(f.panelTitle(), QStringLiteral("MSComm1_OnComm"));
+    QCOMPARE(f.panelText(),
+             QStringLiteral("The line to COM3 (/dev/ttyUSB0) was lost (the system reported: Input/output error). "
+                            "Check that the unit is "
+                            "powered and its cable plugged in: the port is opened again as soon as the device is "
+                            "back. If the unit is now on another port, choose that port in the Com Select menu."));
+    QCOMPARE(f.box(), colour::Red);
+    f.w.frameError->cmdErrOK_Click();
+    const int opensBefore = f.port.opens;
+    QStringList told;
+    for (int t = 0; t < 400; ++t) {
+        f.ticks(1);
+        if (f.panelShown() && !told.contains(f.panelText()))
+            told << f.panelText();
+    }
+    QVERIFY(f.port.opens - opensBefore >= 9); // it kept trying, about once a second
+    QCOMPARE(told, toldAfter.isEmpty() ? QStringList{} : QStringList{toldAfter});
+    QCOMPARE(f.box(), colour::Red);
+
+    // The unit comes back: the port opens by itself and the link settles.
+    f.port.openErrors.clear();
+    f.port.present = {3};
+    f.ticks(41);
+    QVERIFY(f.port.isOpen());
+    for (int i = 0; i < 25; ++i)
+        f.ports.tmrComInit_Timer();
+    QVERIFY(f.state.LinkReady);
+    // Lost again later: told again.
+    f.w.frameError->cmdErrOK_Click();
+    f.port.present.clear();
+    f.port.fail("Input/output error");
+    QVERIFY(f.panelText().startsWith("The line to COM3 (/dev/ttyUSB0) was lost"));
 }
 
 void TestPortManager::chooseComSendsSleepOnOldThenNewPort()

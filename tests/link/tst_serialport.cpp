@@ -1,4 +1,5 @@
 // The serial port on pseudo-terminals linked as comN in a ports folder.
+#include "link/portmessages.h"
 #include "link/serialportcontrol.h"
 
 #include <QElapsedTimer>
@@ -112,6 +113,9 @@ private slots:
     void receiveThreshold();
     void secondOpenIsInUse();
     void noAccessNamesDeviceAndGroup();
+    void noAccessTexts_data();
+    void noAccessTexts();
+    void deviceNameOfAPort();
     void dtrRtsOnPtyAreNotErrors();
     void closeDrainsQueuedOutput();
     void peerHangUpClosesOnce();
@@ -261,6 +265,84 @@ void TestSerialPort::noAccessNamesDeviceAndGroup()
     QVERIFY2(text.contains(QStringLiteral("group \"%1\"").arg(QString::fromLocal8Bit(g->gr_name))), qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("log out and in again")), qPrintable(text));
     QVERIFY(SerialPortControl::noAccessText(dir_.filePath("gone")).contains("Ask the administrator"));
+}
+
+// What a device closed to us is told as: join the serial group only where
+// that is the group that owns the device and may use it; any other owner
+// (root, wheel, sudo, adm, shadow, disk, ...) is named, never recommended,
+// and a udev rule that gives the device to the serial group is advised.
+void TestSerialPort::noAccessTexts_data()
+{
+    QTest::addColumn<QString>("device");
+    QTest::addColumn<QString>("group");
+    QTest::addColumn<bool>("groupMayUse");
+    QTest::addColumn<QString>("serialGroup");
+    QTest::addColumn<QString>("text");
+
+    const QString udev = QStringLiteral(
+        " Have the device given to the group \"%1\" by a udev rule: as administrator, put the line "
+        "SUBSYSTEM==\"tty\", KERNEL==\"%2\", GROUP=\"%1\", MODE=\"0660\" into "
+        "/etc/udev/rules.d/50-serial-unit.rules and plug the unit in again. Then add your user to \"%1\" if it is "
+        "not in it (sudo adduser $USER %1, log out and in again) and choose the port again.");
+    const auto notToJoin = [&](const QString &device, const QString &group, const QString &serial) {
+        return QStringLiteral("Com-3 could not be opened: you may not use %1, which belongs to the group \"%2\"; "
+                              "do not add your user to that group, it gives far more than this port.")
+                   .arg(device, group)
+               + udev.arg(serial, QFileInfo(device).fileName());
+    };
+
+    QTest::newRow("dialout: join it") << "/dev/ttyUSB0" << "dialout" << true << "dialout"
+                                      << "Com-3 could not be opened: you may not use /dev/ttyUSB0, which belongs to "
+                                         "the group \"dialout\". Add your user to that group (sudo adduser $USER "
+                                         "dialout), log out and in again, then choose the port again.";
+    QTest::newRow("uucp: join it") << "/dev/ttyACM0" << "uucp" << true << "uucp"
+                                   << "Com-3 could not be opened: you may not use /dev/ttyACM0, which belongs to "
+                                      "the group \"uucp\". Add your user to that group (sudo adduser $USER uucp), "
+                                      "log out and in again, then choose the port again.";
+    for (const char *g : {"root", "wheel", "sudo", "adm", "shadow", "disk", "tty", "plugdev", "1234"})
+        QTest::newRow(g) << "/dev/ttyUSB0" << g << true << "dialout" << notToJoin("/dev/ttyUSB0", g, "dialout");
+    QTest::newRow("root, on a system whose serial group is uucp")
+        << "/dev/ttyUSB1" << "root" << true << "uucp" << notToJoin("/dev/ttyUSB1", "root", "uucp");
+    QTest::newRow("dialout, but closed to the group")
+        << "/dev/ttyS0" << "dialout" << false << "dialout"
+        << QStringLiteral("Com-3 could not be opened: you may not use /dev/ttyS0, which belongs to the group "
+                          "\"dialout\" but is closed to that group.")
+               + udev.arg("dialout", "ttyS0");
+}
+
+void TestSerialPort::noAccessTexts()
+{
+    QFETCH(QString, device);
+    QFETCH(QString, group);
+    QFETCH(bool, groupMayUse);
+    QFETCH(QString, serialGroup);
+    QFETCH(QString, text);
+    const QString got = portmsg::OpenFailed(3, portmsg::NoAccess({device, group, groupMayUse}, serialGroup));
+    QCOMPARE(got, text);
+    // Never the advice to join a group that is not for serial lines.
+    if (!portmsg::GroupForSerialLines(group))
+        QVERIFY(!got.contains(QStringLiteral("adduser $USER %1").arg(group)));
+}
+
+// The device a port stands for, as its messages name it: the one it opened,
+// else what its ports-folder link points at, else the fixed table's.
+void TestSerialPort::deviceNameOfAPort()
+{
+    SerialPortControl port;
+    QCOMPARE(port.deviceName(5), QStringLiteral("/dev/ttyUSB0"));
+    const QString entry = dir_.path() + "/com6";
+    QFile::remove(entry);
+    QVERIFY(QFile::link("/dev/serial/by-id/usb-unit-if00-port0", entry));
+    QCOMPARE(port.deviceName(6), QStringLiteral("/dev/serial/by-id/usb-unit-if00-port0"));
+    Peer p;
+    QVERIFY(p.create(dir_.path(), 3));
+    QVERIFY2(openFresh(port, 3), qPrintable(port.lastErrorText()));
+    QCOMPARE(port.deviceName(3), p.slave);
+    p.hangUp();
+    // Gone, and its link with it: still named as the device it was.
+    QTRY_VERIFY_WITH_TIMEOUT(!port.isOpen(), 5000);
+    QFile::remove(dir_.path() + "/com3");
+    QCOMPARE(port.deviceName(3), p.slave);
 }
 
 void TestSerialPort::dtrRtsOnPtyAreNotErrors()

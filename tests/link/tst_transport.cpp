@@ -278,7 +278,9 @@ void TestTransport::hangUpMidReplyRecovers()
     QCOMPARE(f.box(), colour::Red);
     QCOMPARE(f.panelTitle(), QStringLiteral("MSComm1_OnComm"));
     f.port.fail("again"); // already closed: nothing more
-    QCOMPARE(f.panelText(), QStringLiteral("device vanished"));
+    QVERIFY2(f.panelText().startsWith(QStringLiteral("The line to COM1 (/dev/fake1) was lost (the system reported: device vanished).")),
+             qPrintable(f.panelText()));
+    QCOMPARE(f.panelText().split("\r\n").size(), 1);
     f.ticks(41); // reopened; the half reply was dropped with the port
     QVERIFY(f.lines.isEmpty());
     QVERIFY(f.port.isOpen());

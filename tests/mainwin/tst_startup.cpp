@@ -6,7 +6,10 @@
 #include "link/fakeport.h"
 #include "link/iport.h"
 #include "link/portmanager.h"
+#include "link/portmessages.h"
+#include "mainwin/frmsplash2.h"
 #include "mainwin/frmtavrix4.h"
+#include "mainwin/helpmenu.h"
 #include "mainwin/instanceguard.h"
 #include "mainwin/startuprules.h"
 
@@ -15,7 +18,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 namespace {
@@ -88,6 +93,8 @@ private slots:
     void unloadDropsLinesBeforeClose();
     void exitUnloads();
     void secondCopyActivatesFirst();
+    void startupMessagesOutlastTheSplash_data();
+    void startupMessagesOutlastTheSplash();
 };
 
 void TestStartup::skipCom_data()
@@ -278,6 +285,81 @@ void TestStartup::secondCopyActivatesFirst()
     QVERIFY(second.activateRunningCopy());
     QVERIFY(spy.wait(3000));
     QVERIFY(!EndTask("QNDL"));
+}
+
+void TestStartup::startupMessagesOutlastTheSplash_data()
+{
+    QTest::addColumn<QString>("storedPort"); // ComPort; its device is not there
+    QTest::addColumn<QString>("storedLogo"); // LogoSelect
+    QTest::addColumn<QStringList>("told");
+    QTest::newRow("stored port missing")
+        << " 3" << "1" << QStringList{portmsg::NoDevice(3, "/dev/ttyUSB0")};
+    QTest::newRow("stored port missing and a bad logo selection")
+        << " 3" << "abc"
+        << QStringList{"Stored logo selection \"abc\" names no logo slot.", portmsg::NoDevice(3, "/dev/ttyUSB0")};
+}
+
+// What the start-up tells in the error panel while the modal splash covers
+// the window is still there, whole, when the splash closes, and stays for
+// its full reading time from then on. A stored port that is not there is
+// told once, with the device looked for and the Com Select menu, however
+// often the heartbeat tries it meanwhile.
+void TestStartup::startupMessagesOutlastTheSplash()
+{
+    QFETCH(QString, storedPort);
+    QFETCH(QString, storedLogo);
+    QFETCH(QStringList, told);
+    Fixture f;
+    f.fake.devices[3] = "/dev/ttyUSB0";
+    f.settings.save("ComPort", storedPort);
+    f.settings.save("LogoSelect", storedLogo);
+    auto win = f.window();
+    win->Form_Load();
+    win->tmr_Delay->stop(); // the test drives the heartbeat
+    win->show();
+    QVERIFY(QTest::qWaitForWindowExposed(win.get()));
+    win->helpMenu().tmrSplash_Timer(); // the splash timer's first tick
+    QPointer<frmSplash2> splash = win->helpMenu().splash();
+    QVERIFY(splash);
+    splash->Timer1->stop();
+    QVERIFY(QTest::qWaitForWindowExposed(splash));
+    QCOMPARE(QApplication::activeModalWidget(), splash.data());
+
+    ErrorPanel *panel = win->w.frameError;
+    const QString text = told.join("\r\n");
+    // Ten seconds of heartbeat under the splash: nine reopen attempts.
+    const int opens = f.fake.opens;
+    for (int t = 0; t < 400; ++t)
+        win->tmr_Delay_Timer();
+    QVERIFY(f.fake.opens - opens >= 9);
+    QVERIFY(!panel->isHidden());
+    QCOMPARE(panel->state().text(), text);
+    QVERIFY(text.contains("/dev/ttyUSB0") && text.contains("Com Select menu"));
+
+    // The splash runs out.
+    for (int t = 0; t < 8 && splash; ++t)
+        splash->Timer1_Timer();
+    QTRY_VERIFY(!splash || !splash->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(QApplication::activeModalWidget(), nullptr);
+
+    // Shown whole, inside the window, for the full reading time.
+    const QLabel *label = panel->lblErrMsg();
+    QCOMPARE(label->text(), text);
+    QVERIFY2(label->heightForWidth(label->width()) <= label->height(),
+             qPrintable(QString("text needs %1 px, has %2").arg(label->heightForWidth(label->width())).arg(label->height())));
+    QVERIFY(panel->rect().contains(label->geometry()));
+    QVERIFY(panel->rect().contains(panel->cmdErrOK()->geometry()));
+    QVERIFY(!label->geometry().intersects(panel->cmdErrOK()->geometry()));
+    QVERIFY(win->w.client->rect().contains(panel->geometry()));
+    const long reading = ErrorPanelState::ReadingTicks(text);
+    for (long t = 1; t <= reading; ++t) {
+        win->tmr_Delay_Timer();
+        QVERIFY2(!panel->isHidden(), qPrintable(QString("hidden %1 ticks after the splash").arg(t)));
+        QCOMPARE(panel->state().text(), text);
+    }
+    win->tmr_Delay_Timer();
+    QVERIFY(panel->isHidden());
 }
 
 QTEST_MAIN(TestStartup)

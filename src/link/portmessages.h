@@ -1,0 +1,41 @@
+#pragma once
+// What the operator is told about the COM port: each text says what
+// happened to which port and device, and what to do about it. Plain
+// functions of the facts, so each text can be checked on its own.
+#include <QString>
+
+namespace portmsg {
+
+// The device of a port that may not be opened, as the file system shows it.
+struct DeviceAccess {
+    QString device;          // the device itself, e.g. /dev/ttyUSB0
+    QString group;           // the group that owns it (its number when it has no name)
+    bool groupMayUse = true; // members of that group may read and write it
+};
+
+// The system's group for serial lines ("dialout"; "uucp" on some systems).
+QString SerialGroupOf(bool hasDialout, bool hasUucp);
+
+// Whether an operator can be told to join the group: only the groups that
+// exist to give access to serial lines. Joining any other (root, wheel,
+// sudo, adm, shadow, disk, ...) would give far more than a serial port.
+bool GroupForSerialLines(const QString &group);
+
+// Com-n's device is not there: a stored port whose adapter is not plugged
+// in, a port chosen whose device has gone.
+QString NoDevice(int com, const QString &device);
+// Com-n is held by another process.
+QString InUse(int com);
+// Com-n failed to open for another reason; detail says why.
+QString OpenFailed(int com, const QString &detail);
+// Why the device is closed to us and what to do (the detail for
+// OpenFailed): join the serial group, or have a udev rule give the device
+// to it. serialGroup is the system's serial group (SerialGroupOf).
+QString NoAccess(const DeviceAccess &access, const QString &serialGroup);
+// The device could not even be looked at.
+QString NoAccessUnknown(const QString &device);
+// The line to COMn failed while it was open (unplugged, powered off, an
+// I/O error); reason is the system's word for it.
+QString LineLost(int com, const QString &device, const QString &reason);
+
+} // namespace portmsg

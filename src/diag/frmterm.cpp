@@ -159,7 +159,24 @@ void frmTerm::sendLine()
     // A typed line must not splice into a logo transfer: it stays in the box.
     if (RefusedDuringTransfer(ctx_, QStringLiteral("Typed line")))
         return;
-    const QByteArray line = txtKbd->text().toLatin1() + QByteArray(4, ' ');
+    // A character is one byte on the line: one beyond Latin-1 has no byte,
+    // and sending a stand-in for it would put a command the technician did
+    // not type on the line. The line stays in the box to be mended.
+    const QString typed = txtKbd->text();
+    QString foreign;
+    for (const QChar c : typed) {
+        if (c.unicode() > 0xFF && !foreign.contains(c))
+            foreign += c;
+    }
+    if (!foreign.isEmpty()) {
+        ctx_.ShowError(QStringLiteral("Typed line not sent: the unit takes only characters of the Latin-1 set, "
+                                      "and the line holds ")
+                           + QLatin1Char('"') + foreign + QLatin1Char('"')
+                           + QStringLiteral(". Remove them and press Enter again."),
+                       0, QStringLiteral("Note!"));
+        return;
+    }
+    const QByteArray line = typed.toLatin1() + QByteArray(4, ' ');
     txtKbd->clear();
     if (!ctx_.transport)
         return;

@@ -75,6 +75,7 @@ private slots:
     void failedSaveAsksAgain_data();
     void failedSaveAsksAgain();
     void stallAfter511BytesCountsThemAll();
+    void shortSdBlockIsToldWhole();
 };
 
 void TestLogoUpload::requestArmsAndSends_data()
@@ -467,6 +468,28 @@ void TestLogoUpload::stallAfter511BytesCountsThemAll()
     QCOMPARE(rig.panelText(),
              QStringLiteral("The logo upload from the unit stopped after 511 bytes (no data for 12.5 s); all 511 "
                             "bytes received were discarded and nothing was saved. Try again."));
+}
+
+void TestLogoUpload::shortSdBlockIsToldWhole()
+{
+    // 1504 bytes where 2052 are expected: nothing stored or asked, and the
+    // status label shows the whole message on its one line.
+    UploadRig rig(false);
+    rig.makeReady();
+    rig.w.mnuUpLoadLogo->trigger();
+    rig.dialogs.asked.clear();
+    rig.port.feed("RMSD" + pattern(1500));
+    rig.tick(20);
+    QVERIFY(!rig.state.SDUploadMode);
+    QCOMPARE(rig.state.LogoData[rig.state.CurrentLogo], QByteArray(2048, '\0'));
+    QLabel *label = rig.w.lblUpLoadStatus;
+    QCOMPARE(label->text(), QStringLiteral("Data stream too short: 1504 Bytes of 2052."));
+    QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= label->contentsRect().width(),
+             qPrintable(QString("%1 pixels of text in %2").arg(label->fontMetrics().horizontalAdvance(label->text()))
+                            .arg(label->contentsRect().width())));
+    QVERIFY(label->fontMetrics().height() <= label->contentsRect().height());
+    rig.settle();
+    QCOMPARE(rig.dialogs.asked, QStringList());
 }
 
 QTEST_MAIN(TestLogoUpload)

@@ -356,6 +356,9 @@ void TestTerminal::charactersBeyondLatin1AreRefused_data()
                                                      << QByteArray("\xe9    ");
     QTest::newRow("a character beyond 16 bits") << "ARS\U0001F600" << "\U0001F600" << 1
                                                 << QByteArray("ARS    ");
+    // The longest line the box holds stays whole too.
+    QTest::newRow("21 characters") << "ABCDEFGHIJKLMNOPQRST\u20ac" << "\u20ac" << 1
+                                   << QByteArray("BCDEFGHIJKLMNOPQRST    ");
 }
 
 void TestTerminal::charactersBeyondLatin1AreRefused()

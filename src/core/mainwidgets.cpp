@@ -284,7 +284,6 @@ void buildControlPanel(MainWidgets &w)
     w.optTAKE = named(new QPushButton(QStringLiteral("TAKE"), p), "optTAKE");
     w.optTAKE->setGeometry(dpx(80), dpx(269), dpx(52), dpx(23));
     colour::setBackColour(w.optTAKE, colour::ButtonFace);
-    w.lblUpLoadStatus = label(p, "lblUpLoadStatus", "", 8, 294, W - 16, 14);
 }
 
 void buildLogoFrame(MainWidgets &w)
@@ -357,6 +356,12 @@ void BuildMainWidgets(QMainWindow *window, MainWidgets &w)
     w.LOGO_SELECT = named(new QGroupBox("Logo Selection", c), "LOGO_SELECT");
     w.LOGO_SELECT->setGeometry(twips(90), twips(3780), twips(5790), twips(1005));
     buildLogoSelect(w);
+
+    // The transfer status sits under the picture frame and its progress bar,
+    // where the collapsed slot frame leaves the width of the frame free: its
+    // longest texts ("Data stream too short: 1504 Bytes of 2052.") do not
+    // fit the control panel's width.
+    w.lblUpLoadStatus = labelTw(c, "lblUpLoadStatus", "", 180, 3780, 5655, 210);
 
     // The firmware line takes 600 twips of the banner's width: the unit's
     // firmware text is longer than its design place, the banner shorter.

@@ -123,6 +123,14 @@ void DiagMenu::run(int index)
         // vain, so nothing is started.
         if (st.HoldCommands)
             return;
+        // Nor while an upload runs: a second request would go out in the
+        // middle of the unit's answer and arm the receive step anew.
+        if (st.SDUploadMode || st.HDUploadMode) {
+            ctx_.ShowError(caption + QStringLiteral(" refused: a logo upload from the unit is still running. "
+                                                    "Try again when it has ended."),
+                           0, QStringLiteral("Note!"));
+            return;
+        }
         if (st.SuspendTraffic) {
             ctx_.ShowError(caption + QStringLiteral(" was not sent: the terminal is paused. "
                                                     "Press Run in the terminal, then try again."),

@@ -154,20 +154,38 @@ void frmTerm::keepLastKeys()
     txtKbd->setCursorPosition(txtKbd->text().size());
 }
 
-void frmTerm::sendLine()
+bool frmTerm::sendLine()
 {
     // A typed line must not splice into a logo transfer: it stays in the box.
     if (RefusedDuringTransfer(ctx_, QStringLiteral("Typed line")))
-        return;
-    const QByteArray line = txtKbd->text().toLatin1() + QByteArray(4, ' ');
+        return false;
+    // A character is one byte on the line: one beyond Latin-1 has no byte,
+    // and sending a stand-in for it would put a command the technician did
+    // not type on the line. The line stays in the box to be mended.
+    const QString typed = txtKbd->text();
+    QString foreign;
+    for (const QChar c : typed) {
+        if (c.unicode() > 0xFF && !foreign.contains(c))
+            foreign += c;
+    }
+    if (!foreign.isEmpty()) {
+        ctx_.ShowError(QStringLiteral("Typed line not sent: the unit takes only characters of the Latin-1 set, "
+                                      "and the line holds ")
+                           + QLatin1Char('"') + foreign + QLatin1Char('"')
+                           + QStringLiteral(". Remove them and press Enter again."),
+                       0, QStringLiteral("Note!"));
+        return false;
+    }
+    const QByteArray line = typed.toLatin1() + QByteArray(4, ' ');
     txtKbd->clear();
     if (!ctx_.transport)
-        return;
+        return true;
     sending_ = true;
     ctx_.transport->SendCom(line);
     sending_ = false;
     if (deleteAfterSend_)
         deleteLater();
+    return true;
 }
 
 bool frmTerm::eventFilter(QObject *watched, QEvent *event)
@@ -175,8 +193,8 @@ bool frmTerm::eventFilter(QObject *watched, QEvent *event)
     if (watched == txtKbd && event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            sendLine();
-            if (!deleteAfterSend_)
+            // A refused line stays in the box whole, to be mended.
+            if (sendLine() && !deleteAfterSend_)
                 keepLastKeys();
             return true;
         }

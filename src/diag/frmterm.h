@@ -45,7 +45,8 @@ protected:
 private:
     void Form_Load();
     void unload();
-    void sendLine();
+    // Sends the typed line; false when it was refused and stays in the box.
+    bool sendLine();
     void keepLastKeys();
 
     LinkContext &ctx_;

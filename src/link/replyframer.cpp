@@ -173,7 +173,9 @@ void ReplyFramer::tick()
         return;
     idleTicks_ = 0;
     const bool sd = s_.SDUploadMode && !s_.HDUploadMode;
-    const qint64 dropped = length_;
+    // Everything the unit sent for this upload is lost: for an HD stream also
+    // the chunks already handed on, which are never converted now.
+    const qint64 dropped = sd ? length_ : qMax<qint64>(length_, s_.UploadRxCount);
     reset();
     s_.SDUploadMode = false;
     s_.HDUploadMode = false;

@@ -28,7 +28,9 @@ public:
     virtual void sdBlockEnded() = 0;
     // Drop whatever arrived while the reply was being handled.
     virtual void purgeInput() = 0;
-    // An upload mode ended because no byte came for kStallTicks ticks.
+    // An upload mode ended because no byte came for kStallTicks ticks;
+    // bytesDiscarded counts every byte received for the upload (0: the unit
+    // did not answer at all).
     virtual void uploadStalled(bool sdUpload, qint64 bytesDiscarded) = 0;
 };
 

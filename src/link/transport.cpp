@@ -279,11 +279,13 @@ void Transport::purgeInput()
     ctx_.port.purgeInput();
 }
 
-void Transport::uploadStalled(bool sdUpload, qint64 bytesDiscarded)
+void Transport::uploadStalled(bool, qint64 bytesDiscarded)
 {
-    const QString what = sdUpload ? QStringLiteral("The unit did not answer the logo upload request")
-                                  : QStringLiteral("The logo upload from the unit stopped");
-    ctx_.ShowError(what + QStringLiteral(" (no data for 12.5 s); ") + numtext::Plain(bytesDiscarded)
-                       + QStringLiteral(" bytes were discarded."),
-                   0, QStringLiteral("Task incomplete"));
+    const QString text = bytesDiscarded <= 0
+        ? QStringLiteral("The unit did not answer the logo upload request (no data for 12.5 s); nothing was "
+                         "saved. Check that the unit is on and connected, then try again.")
+        : QStringLiteral("The logo upload from the unit stopped after ") + numtext::Plain(bytesDiscarded)
+            + QStringLiteral(" bytes (no data for 12.5 s); all ") + numtext::Plain(bytesDiscarded)
+            + QStringLiteral(" bytes received were discarded and nothing was saved. Try again.");
+    ctx_.ShowError(text, 0, QStringLiteral("Task incomplete"));
 }

@@ -43,7 +43,10 @@ bool knownHeaderSize(uint32_t size)
 }
 
 // The compression field in the words the operator's picture editor uses.
-QString compressionName(uint32_t compression)
+// Two values mean one thing in Windows files and another in the OS/2 ones,
+// told apart by the depth: bit fields never come with 1 bit per pixel, nor
+// JPEG with 24 (a JPEG bitmap gives no depth).
+QString compressionName(uint32_t compression, int bits)
 {
     switch (compression) {
     case 1:
@@ -51,10 +54,11 @@ QString compressionName(uint32_t compression)
     case 2:
         return QStringLiteral("RLE4");
     case 3:
+        return bits == 1 ? QStringLiteral("Huffman 1D") : QStringLiteral("bit fields");
     case 6:
         return QStringLiteral("bit fields");
     case 4:
-        return QStringLiteral("JPEG");
+        return bits == 24 ? QStringLiteral("RLE24") : QStringLiteral("JPEG");
     case 5:
         return QStringLiteral("PNG");
     default:
@@ -163,7 +167,7 @@ BitmapResult ParseBitmap(QByteArrayView bytes)
     if (compression != 0)
         return fail(r, BitmapError::Compressed,
                     QStringLiteral("Compressed bitmaps cannot be read (%1); save it uncompressed.")
-                        .arg(compressionName(compression)));
+                        .arg(compressionName(compression, bits)));
     if (!depthTaken)
         return fail(r, BitmapError::UnsupportedDepth,
                     QStringLiteral("Bitmaps of %1 bits per pixel cannot be read; ").arg(bits) + kDepthsTaken);

@@ -26,6 +26,8 @@ const QString LogoUpload::kFilter = QStringLiteral("BMP Files (*.bmp);;All Files
 
 namespace {
 const QString kSaveCaption = QStringLiteral("Save Logo As");
+// The save window again after a write that failed.
+const QString kRetryCaption = QStringLiteral("Save Logo As: not saved, choose another folder or name");
 }
 
 struct LogoUpload::MonoJob {
@@ -38,6 +40,8 @@ struct LogoUpload::ColourJob {
     QByteArray stored;     // the picture bytes as received
     qsizetype received = 0; // of which picture bytes (the end byte not counted)
     logo::KeyColour key;
+    QList<int16_t> rgb;    // the conversion, once made
+    bool converted = false;
 };
 
 LogoUpload::LogoUpload(LinkContext &ctx) : ctx_(ctx), st_(ctx.state), w_(ctx.w) {}
@@ -187,14 +191,22 @@ void LogoUpload::saveMono(const std::shared_ptr<MonoJob> &job)
 {
     try {
         const std::weak_ptr<int> alive = alive_;
-        const QString start = st_.BmpPath[size_t(job->slot)];
-        const QString name = logo::AskSaveName(ctx_.dialogs, kSaveCaption, start, kFilter);
-        if (alive.expired())
-            return; // the window went away while the dialog was open
-        status(QStringLiteral("Saving Image"), true);
-        SaveAsMonoBmp = true;
-        monoData_ = job->logoData;
-        WriteLogoFile(name);
+        QString start = st_.BmpPath[size_t(job->slot)];
+        QString caption = kSaveCaption;
+        for (;;) {
+            const QString name = logo::AskSaveName(ctx_.dialogs, caption, start, kFilter);
+            if (alive.expired())
+                return; // the window went away while the dialog was open
+            status(QStringLiteral("Saving Image"), true);
+            SaveAsMonoBmp = true;
+            monoData_ = job->logoData;
+            if (WriteLogoFile(name))
+                return;
+            // Not written: the job still holds the picture; the operator
+            // chooses another place or cancels.
+            start = name;
+            caption = kRetryCaption;
+        }
     } catch (...) {
         showError(DescribeCurrentException() + QStringLiteral(" 07"), QStringLiteral("Save_Picture"));
         status(QString());
@@ -278,19 +290,32 @@ void LogoUpload::saveColour(const std::shared_ptr<ColourJob> &job)
     try {
         const std::weak_ptr<int> alive = alive_;
         const logo::UploadSize size = logo::UploadSizeOf(job->stored);
-        const QString start = st_.BmpPath[size_t(job->slot)];
-        const QString name = logo::AskSaveName(ctx_.dialogs, kSaveCaption, start, kFilter);
-        if (alive.expired() || name.isEmpty())
-            return;
-        status(QStringLiteral("Saving Image"), true);
-        SaveAsMonoBmp = false;
-        SaveAsColorBmp = true;
-        rgb_ = logo::ConvertUpload(job->stored, job->received, size, job->key);
-        rgbWidth_ = size.width;
-        rgbHeight_ = size.height;
-        status(QStringLiteral("Conversion complete"));
-        WriteLogoFile(name);
-        status(QStringLiteral(" "));
+        QString start = st_.BmpPath[size_t(job->slot)];
+        QString caption = kSaveCaption;
+        for (;;) {
+            const QString name = logo::AskSaveName(ctx_.dialogs, caption, start, kFilter);
+            if (alive.expired() || name.isEmpty())
+                return;
+            status(QStringLiteral("Saving Image"), true);
+            SaveAsMonoBmp = false;
+            SaveAsColorBmp = true;
+            if (!job->converted) {
+                job->rgb = logo::ConvertUpload(job->stored, job->received, size, job->key);
+                job->converted = true;
+            }
+            rgb_ = job->rgb;
+            rgbWidth_ = size.width;
+            rgbHeight_ = size.height;
+            status(QStringLiteral("Conversion complete"));
+            const bool done = WriteLogoFile(name);
+            status(QStringLiteral(" "));
+            if (done)
+                return;
+            // Not written: the job still holds the picture; the operator
+            // chooses another place or cancels.
+            start = name;
+            caption = kRetryCaption;
+        }
     } catch (...) {
         showError(DescribeCurrentException(), QStringLiteral("Upload_YUV_2_RGB "));
     }
@@ -298,7 +323,7 @@ void LogoUpload::saveColour(const std::shared_ptr<ColourJob> &job)
 
 // --- the writer ---
 
-void LogoUpload::WriteLogoFile(const QString &fileName)
+bool LogoUpload::WriteLogoFile(const QString &fileName)
 {
     const QString title = QStringLiteral("mnuSaveLogoDisk");
     auto end = [this] {
@@ -310,7 +335,7 @@ void LogoUpload::WriteLogoFile(const QString &fileName)
     if (fileName.isEmpty()) {
         CommonDialogNote = QStringLiteral("no file selected");
         status(QString(), true);
-        return;
+        return true;
     }
     try {
         if (w_.ProgressBar1) {
@@ -331,21 +356,23 @@ void LogoUpload::WriteLogoFile(const QString &fileName)
                               .arg(rgbHeight_),
                           title);
                 end();
-                return;
+                return true; // no other name mends this
             }
         } else {
             end();
-            return;
+            return true;
         }
         if (w_.ProgressBar1)
             w_.ProgressBar1->setValue(100);
         QString error;
         if (!logo::WriteWholeFile(fileName, bytes, &error)) {
-            showError(error + QStringLiteral(". Nothing was changed on disk; choose another folder or name."), title);
+            showError(error + QStringLiteral(". Nothing was changed on disk; choose another folder or name in the "
+                                             "save window, or cancel it to give the picture up."),
+                      title);
             if (w_.window)
                 w_.window->unsetCursor();
             end();
-            return;
+            return false;
         }
         SaveAsMonoBmp = false;
         SaveAsColorBmp = false;
@@ -354,4 +381,5 @@ void LogoUpload::WriteLogoFile(const QString &fileName)
         showError(DescribeCurrentException(), title);
         end();
     }
+    return true;
 }

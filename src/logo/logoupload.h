@@ -41,8 +41,10 @@ public:
 
     // Writes the picture the flags select: SaveAsMonoBmp the 1-bit file of
     // the SD picture last got back, otherwise SaveAsColorBmp the 24-bit file
-    // of the HD picture last converted. An empty name writes nothing.
-    void WriteLogoFile(const QString &fileName);
+    // of the HD picture last converted. An empty name writes nothing. False
+    // when the file could not be written (told in the error panel), so that
+    // the caller can ask for another name.
+    bool WriteLogoFile(const QString &fileName);
 
     bool SaveAsMonoBmp = false;
     bool SaveAsColorBmp = false;

@@ -32,6 +32,8 @@ private slots:
     void logoUploadItems_data();
     void logoUploadItems();
     void uploadItemWhilePausedStartsNothing();
+    void uploadItemsRefusedWhileAnUploadRuns_data();
+    void uploadItemsRefusedWhileAnUploadRuns();
     void bannerItemEmptiesLabel();
     void imageTextFileHook();
     void failureIsReported();
@@ -254,6 +256,47 @@ void TestDiagMenu::uploadItemWhilePausedStartsNothing()
     QVERIFY(r.sent().isEmpty());
     QCOMPARE(r.panelText(),
              QString("Retreive Logo was not sent: the terminal is paused. Press Run in the terminal, then try again."));
+}
+
+void TestDiagMenu::uploadItemsRefusedWhileAnUploadRuns_data()
+{
+    QTest::addColumn<int>("model");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QByteArray>("request");
+    QTest::addColumn<QByteArray>("answerSoFar");
+    QTest::newRow("SD, retrieve logo") << 4 << 19 << framed("ARM") << QByteArray("RMSD") + QByteArray(600, 'x');
+    QTest::newRow("SD, factory reset") << 4 << 20 << framed("ARM") << QByteArray("RMSD") + QByteArray(600, 'x');
+    QTest::newRow("HD, retrieve logo") << 5 << 19 << QByteArray("    KZU")
+                                       << QByteArray("KZLOGO:") + QByteArray(300, 'x');
+}
+
+void TestDiagMenu::uploadItemsRefusedWhileAnUploadRuns()
+{
+    // The first request is answered; while the answer comes in, the menu
+    // puts nothing more on the line and leaves the upload to end as it began.
+    QFETCH(int, model);
+    QFETCH(int, index);
+    QFETCH(QByteArray, request);
+    QFETCH(QByteArray, answerSoFar);
+    DiagRig r;
+    r.makeReady();
+    r.state.UnitModel = model;
+    r.state.HDUnit = model == 5;
+    r.w.mnuDiagSub[20]->setVisible(true);
+    r.w.mnuDiagSub[19]->trigger();
+    QCOMPARE(r.sent(), request);
+    r.port.feed(answerSoFar);
+    r.ticks(2);
+    QVERIFY(r.state.SDUploadMode);
+    const long quiet = r.state.ReplyQuietTicks;
+
+    r.w.mnuDiagSub[index]->trigger();
+    QCOMPARE(r.sent(), request); // nothing more went out
+    QVERIFY(r.state.SDUploadMode);
+    QCOMPARE(r.state.ReplyQuietTicks, quiet); // the wait is not started again
+    QCOMPARE(r.panelTitle(), QString("Note!"));
+    QCOMPARE(r.panelText(), diag::Caption(index)
+                                + " refused: a logo upload from the unit is still running. Try again when it has ended.");
 }
 
 void TestDiagMenu::bannerItemEmptiesLabel()

@@ -15,14 +15,17 @@ namespace {
 // (accented letters) come as key events that carry only their text.
 void typeText(QLineEdit *box, const QString &text)
 {
-    for (QChar c : text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
         if (c.unicode() < 128) {
             QTest::keyClicks(box, QString(c));
             continue;
         }
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        // A character beyond 16 bits comes whole, as its two halves.
+        const QString typed = c.isHighSurrogate() && i + 1 < text.size() ? text.mid(i++, 2) : QString(c);
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, typed);
         QCoreApplication::sendEvent(box, &press);
-        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, typed);
         QCoreApplication::sendEvent(box, &release);
     }
 }
@@ -47,6 +50,8 @@ private slots:
     void openingAndClosingDuringTransferKeepsTrafficSuspended();
     void pauseOutlastsATransfer();
     void typedLineRefusedDuringTransfer();
+    void charactersBeyondLatin1AreRefused_data();
+    void charactersBeyondLatin1AreRefused();
     void menuOpensOnceAndEmptiesStatus();
     void textsFit();
     void showForLooking();
@@ -338,6 +343,51 @@ void TestTerminal::typedLineRefusedDuringTransfer()
     r.port.clearRecord();
     QTest::keyClick(t->txtKbd, Qt::Key_Return);
     QCOMPARE(r.sent(), QByteArray("ARS    "));
+}
+
+void TestTerminal::charactersBeyondLatin1AreRefused_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("named");
+    QTest::addColumn<int>("backspaces"); // to mend the line
+    QTest::addColumn<QByteArray>("bytes"); // what the mended line sends
+    QTest::newRow("euro sign") << "AFR\u20ac" << "\u20ac" << 1 << QByteArray("AFR    ");
+    QTest::newRow("Latin-1 kept, Greek named once") << "\u00e9\u03b1x\u03b1" << "\u03b1" << 3
+                                                     << QByteArray("\xe9    ");
+    QTest::newRow("a character beyond 16 bits") << "ARS\U0001F600" << "\U0001F600" << 1
+                                                << QByteArray("ARS    ");
+    // The longest line the box holds stays whole too.
+    QTest::newRow("21 characters") << "ABCDEFGHIJKLMNOPQRST\u20ac" << "\u20ac" << 1
+                                   << QByteArray("BCDEFGHIJKLMNOPQRST    ");
+}
+
+void TestTerminal::charactersBeyondLatin1AreRefused()
+{
+    // Such a character has no byte: the line is not sent at all (no "?" in
+    // its place), a note says why, and the line stays in the box to be mended.
+    QFETCH(QString, typed);
+    QFETCH(QString, named);
+    QFETCH(int, backspaces);
+    QFETCH(QByteArray, bytes);
+    DiagRig r;
+    r.makeReady();
+    r.terminal.mnuTerm_Click();
+    frmTerm *t = r.term();
+    typeText(t->txtKbd, typed);
+    QCOMPARE(t->txtKbd->text(), typed);
+    QTest::keyClick(t->txtKbd, Qt::Key_Return);
+    QCOMPARE(r.sent(), QByteArray());
+    QCOMPARE(t->txtKbd->text(), typed);
+    QCOMPARE(t->logText(), QString());
+    QCOMPARE(r.panelTitle(), QString("Note!"));
+    QCOMPARE(r.panelText(), "Typed line not sent: the unit takes only characters of the Latin-1 set, and the line "
+                            "holds \"" + named + "\". Remove them and press Enter again.");
+
+    for (int i = 0; i < backspaces; ++i)
+        QTest::keyClick(t->txtKbd, Qt::Key_Backspace);
+    QTest::keyClick(t->txtKbd, Qt::Key_Return);
+    QCOMPARE(r.sent(), bytes);
+    QVERIFY(t->txtKbd->text().isEmpty());
 }
 
 void TestTerminal::menuOpensOnceAndEmptiesStatus()

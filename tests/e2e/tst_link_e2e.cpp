@@ -12,6 +12,7 @@
 #include "core/sharedstate.h"
 #include "link/serialportcontrol.h"
 #include "mainwin/frmtavrix4.h"
+#include "mainwin/positionrules.h"
 
 #include <QAction>
 #include <QElapsedTimer>
@@ -21,6 +22,8 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QApplication>
+#include <QWindow>
 #include <QtTest>
 #include <sys/resource.h>
 
@@ -52,6 +55,8 @@ private slots:
     void lockedPanelSendsNothing();
     void silenceWatch();
     void hangUpAndBack();
+    void typedPositionReadsBack_data();
+    void typedPositionReadsBack();
 };
 
 void TestLinkE2E::initTestCase()
@@ -187,6 +192,96 @@ void TestLinkE2E::hangUpAndBack()
     const qsizetype before = sim.received().size();
     QVERIFY(waitFor([&] { return sim.received().size() > before + 7; }, 15000));
     QVERIFY(waitFor([&] { return p.state.LinkReady; }, 10000));
+}
+
+void TestLinkE2E::typedPositionReadsBack_data()
+{
+    QTest::addColumn<QByteArray>("model");
+    QTest::addColumn<bool>("pal");
+    QTest::addColumn<int>("com");
+    QTest::addColumn<QString>("vertical");
+    QTest::addColumn<QString>("horizontal");
+    QTest::newRow("HD, NTSC, V 50 and H 37") << QByteArray("hd") << false << 7 << "50" << "37";
+    QTest::newRow("HD, NTSC, V 0 and H 100") << QByteArray("hd") << false << 8 << "0" << "100";
+    QTest::newRow("TQ-4, PAL, V 25 and H 75") << QByteArray("4") << true << 11 << "25" << "75";
+    QTest::newRow("TQ-4, PAL, V 99 and H 3") << QByteArray("4") << true << 12 << "99" << "3";
+}
+
+void TestLinkE2E::typedPositionReadsBack()
+{
+    // A percentage typed into a position box goes to the unit in its own
+    // units, comes back on the status line's 0 to 255 scale and reads back
+    // as itself, within one.
+    QFETCH(QByteArray, model);
+    QFETCH(bool, pal);
+    QFETCH(int, com);
+    QFETCH(QString, vertical);
+    QFETCH(QString, horizontal);
+    UnitSimProcess sim({.model = model, .com = com});
+    QVERIFY2(sim.start(), qPrintable(sim.errorString()));
+    Program p(sim, model == "hd" ? " 5" : " 4");
+    QVERIFY(waitFor([&] { return p.state.LinkReady && p.window->w.lblCount->text() != "00000"; }, 8000));
+    MainWidgets &w = p.window->w;
+    p.window->show();
+    p.window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(p.window.get()));
+    QWindow *top = p.window->windowHandle();
+    // The start-up splash holds the input until it is clicked away.
+    if (QWidget *splash = QApplication::activeModalWidget()) {
+        QVERIFY(QTest::qWaitForWindowExposed(splash));
+        QTest::mouseClick(splash->windowHandle(), Qt::LeftButton, {}, splash->rect().center());
+    }
+    QVERIFY(waitFor([] { return !QApplication::activeModalWidget(); }, 10000));
+    p.window->activateWindow();
+    const auto click = [&](QWidget *target) {
+        QTest::mouseClick(top, Qt::LeftButton, {}, target->mapTo(p.window.get(), target->rect().center()));
+    };
+    if (pal) {
+        click(w.NTSC_PAL[1]);
+        QVERIFY(w.NTSC_PAL[1]->isChecked());
+        QVERIFY(waitFor([&] { return sim.received().contains("ATP    "); }, 3000));
+    }
+    const auto type = [&](QLineEdit *box, const QString &digits) {
+        click(box);
+        QVERIFY(box->hasFocus());
+        QTest::keyClick(top, Qt::Key_End);
+        for (int i = 0; i < 3; ++i)
+            QTest::keyClick(top, Qt::Key_Backspace);
+        for (QChar c : digits)
+            QTest::keyClick(top, c.toLatin1());
+        QCOMPARE(box->text(), digits);
+    };
+    type(w.txtVPOS, vertical);
+    type(w.txtHPOS, horizontal);
+
+    // The last commands carry the typed percentages in the unit's units.
+    const position::Standard standard = pal ? position::Standard::Pal : position::Standard::Ntsc;
+    const QByteArray v = "AVP" + position::HexParameter(position::VerticalUnitValue(vertical.toInt(), standard));
+    const QByteArray h = "AHP" + position::HexParameter(position::HorizontalUnitValue(horizontal.toInt(), standard));
+    QVERIFY(waitFor([&] { return sim.received().contains(h + "    "); }, 3000));
+    const QByteArray rx = sim.received();
+    QVERIFY(rx.lastIndexOf("AVP") == rx.lastIndexOf(v + "    "));
+    QVERIFY(rx.lastIndexOf("AHP") == rx.lastIndexOf(h + "    "));
+
+    // A poll sent after the unit took them brings them back:
+    // the boxes are emptied (which sends nothing) and filled by the answer.
+    const qsizetype from = sim.received().size();
+    QVERIFY(waitFor([&] {
+        const QByteArray after = sim.received().mid(from);
+        return after.contains("ARS    ") || after.contains("ART    ");
+    }, 8000));
+    w.txtVPOS->clear();
+    w.txtHPOS->clear();
+    QVERIFY(waitFor([&] { return !w.txtVPOS->text().isEmpty() && !w.txtHPOS->text().isEmpty(); }, 8000));
+    const qsizetype sentBefore = sim.received().size();
+    QVERIFY2(std::abs(w.txtVPOS->text().toInt() - vertical.toInt()) <= 1,
+             qPrintable(w.txtVPOS->text() + " read back for " + vertical + ", unit at " + sim.statusValue("vpos")));
+    QVERIFY2(std::abs(w.txtHPOS->text().toInt() - horizontal.toInt()) <= 1,
+             qPrintable(w.txtHPOS->text() + " read back for " + horizontal + ", unit at " + sim.statusValue("hpos")));
+    // Writing the boxes from the unit sent nothing back.
+    QTest::qWait(200);
+    QVERIFY(!sim.received().mid(sentBefore).contains("AVP"));
+    QVERIFY(!sim.received().mid(sentBefore).contains("AHP"));
 }
 
 QTEST_MAIN(TestLinkE2E)

@@ -248,8 +248,21 @@ void TestUnitSim::statusFollowsCommands_data()
     QTest::newRow("mix byte 10") << hd << QByteArray("AFL\x0a    ") << false << QByteArray("ARS    ") << 3 << 90;
     QTest::newRow("mix byte 100") << hd << QByteArray("AFL\x64    ") << false << QByteArray("ARS    ") << 3 << 0;
     QTest::newRow("intensity") << hd << QByteArray("AIR\x14    ") << false << QByteArray("ARS    ") << 1 << 20;
-    QTest::newRow("H position") << hd << QByteArray("AHP7F    ") << false << QByteArray("ARS    ") << 4 << 127;
+    // Positions come back on the 0 to 255 scale of the standard's range:
+    // NTSC H 34-154, V 4-55; PAL H 42-206, V 6-68.
+    QTest::newRow("H position") << hd << QByteArray("AHP7F    ") << false << QByteArray("ARS    ") << 4 << 198;
     QTest::newRow("V position") << hd << QByteArray("AVPFF    ") << true << QByteArray("ARS    ") << 5 << 255;
+    QTest::newRow("V 50 % under NTSC") << hd << QByteArray("AVP1E    ") << false << QByteArray("ARS    ") << 5 << 130;
+    QTest::newRow("H 0 % under NTSC") << hd << QByteArray("AHP22    ") << false << QByteArray("ARS    ") << 4 << 0;
+    QTest::newRow("H below the range") << hd << QByteArray("AHP00    ") << false << QByteArray("ARS    ") << 4 << 0;
+    QTest::newRow("V 50 % under PAL") << QByteArray("4") << QByteArray("ATP    AVP25    ") << false
+                                      << QByteArray("ARS    ") << 5 << 128;
+    QTest::newRow("H 100 % under PAL") << QByteArray("4") << QByteArray("ATP    AHPCE    ") << false
+                                       << QByteArray("ARS    ") << 4 << 255;
+    QTest::newRow("HD takes positions in PAL too") << hd << QByteArray("ATP    AHP2A    ") << false
+                                                   << QByteArray("ARS    ") << 4 << 0;
+    QTest::newRow("PAL then NTSC position") << QByteArray("4") << QByteArray("ATP    ATN    AHP2A    ") << false
+                                            << QByteArray("ARS    ") << 4 << 17;
     QTest::newRow("logo 3") << hd << QByteArray("AJ03    ") << false << QByteArray("ARS    ") << 0 << 3;
     QTest::newRow("logo beyond the HD stores") << hd << QByteArray("AJ05    ") << false << QByteArray("ARS    ") << 0 << 1;
     QTest::newRow("logo 15 of 31") << QByteArray("31") << QByteArray("AJ15    ") << false << QByteArray("ARS    ") << 0 << 15;

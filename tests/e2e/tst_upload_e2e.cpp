@@ -62,6 +62,7 @@ private slots:
     void initTestCase();
     void sdRoundTrip();
     void hdRoundTrip();
+    void diagnosticsRequestRefusedMidStream();
 
 private:
     bool haveMagick_ = false;
@@ -188,6 +189,46 @@ void TestUploadE2E::hdRoundTrip()
     QCOMPARE(id.out, QByteArray("40 12 8"));
     // Only the two size pixels differ by more than 16 of 255.
     QCOMPARE(differingPixels(p.config.filePath("slot2.bmp"), saved, "6.3%"), 2L);
+}
+
+void TestUploadE2E::diagnosticsRequestRefusedMidStream()
+{
+    // The unit answers at line speed; while its picture comes in, the
+    // diagnostics menu's "Retreive Logo" puts no second request on the line
+    // and the upload ends and is saved as it began.
+    UnitSimProcess sim({.model = "hd", .com = 13, .pace = true});
+    QVERIFY2(sim.start(), qPrintable(sim.errorString()));
+    SendProgram p(sim, " 5");
+    QVERIFY(WaitFor([&] { return p.state.LinkReady && p.window->w.mnuDownloadLogotoRam->isEnabled(); }, 8000));
+    MainWidgets &w = p.window->w;
+    TestPicture picture{40, 24, 24, {}, {}};
+    for (int i = 0; i < 40 * 24; ++i)
+        picture.values << uint32_t(0x204060 + (i % 40) * 0x010101);
+    QVERIFY(p.load(1, picture));
+    QVERIFY(Quiesce(p, sim));
+    w.mnuDownloadLogotoRam->trigger();
+    QVERIFY2(WaitFor([&] { return p.panel().contains("has been downloaded and saved."); }, 20000),
+             qPrintable(p.panel()));
+    QVERIFY(Quiesce(p, sim));
+    p.window->w.frameError->cmdErrOK_Click();
+
+    const QString saved = p.config.filePath("mid.bmp");
+    p.dialogs.files << saved;
+    const qsizetype before = sim.received().size();
+    w.mnuUpLoadLogo->trigger();
+    QVERIFY(WaitFor([&] { return p.state.HDUploadMode && p.state.UploadRxCount > 300; }, 10000));
+    w.mnuDiagSub[19]->trigger();
+    QCOMPARE(p.window->w.frameError->state().text(),
+             QString("Retreive Logo refused: a logo upload from the unit is still running. Try again when it has "
+                     "ended."));
+    QVERIFY(p.state.HDUploadMode);
+    QVERIFY2(WaitFor([&] { return QFile::exists(saved); }, 15000), qPrintable(p.panel()));
+    QCOMPARE(QImage(saved).size(), QSize(40, 24));
+    // On the line since the request: the request once, then polls only.
+    const QByteArray after = sim.received().mid(before);
+    QVERIFY(after.startsWith("    KZU"));
+    QCOMPARE(after.count("KZU"), 1);
+    QCOMPARE(after.count("ARM"), 0);
 }
 
 QTEST_MAIN(TestUploadE2E)

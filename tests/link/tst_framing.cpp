@@ -134,7 +134,15 @@ void TestFraming::table_data()
 
     QTest::newRow("HD stream stalled 500 ticks ends the upload")
         << false << true << false << 0 << QList<Step>{B(hdData(200)), T(499), Mark(), T(1)}
-        << QStringList{rig::chunk(128), "|", "stalled:hd:72"};
+        << QStringList{rig::chunk(128), "|", "stalled:hd:200"};
+
+    // 511 bytes: three chunks handed on and 127 waiting; all of them are lost.
+    QTest::newRow("HD stream stalled after 511 bytes counts them all")
+        << false << true << false << 0 << QList<Step>{B(hdData(511)), T(499), Mark(), T(1)}
+        << QStringList{rig::chunk(128), rig::chunk(128), rig::chunk(128), "|", "stalled:hd:511"};
+
+    QTest::newRow("HD request never answered ends after 500 ticks")
+        << false << true << false << 0 << QList<Step>{T(499), Mark(), T(1)} << QStringList{"|", "stalled:hd:0"};
 
     QTest::newRow("SD request never answered ends after 500 ticks")
         << true << false << false << 500 << QList<Step>{T(499), Mark(), T(1)}

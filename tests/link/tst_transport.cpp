@@ -27,6 +27,7 @@ private slots:
     void purgeOnlyTheInputSide();
     void sdBlockGoesToSavePicture();
     void hdChunksGoToUpload();
+    void uploadStallIsReported_data();
     void uploadStallIsReported();
     void failingInterpreterTakesTheLinkDown();
     void hangUpMidReplyRecovers();
@@ -228,19 +229,34 @@ void TestTransport::hdChunksGoToUpload()
     QVERIFY(f.lines.isEmpty());
 }
 
+void TestTransport::uploadStallIsReported_data()
+{
+    QTest::addColumn<int>("received");
+    QTest::addColumn<QString>("text");
+    const QString noAnswer = "The unit did not answer the logo upload request (no data for 12.5 s); nothing was "
+                             "saved. Check that the unit is on and connected, then try again.";
+    const QString stopped = "The logo upload from the unit stopped after %1 bytes (no data for 12.5 s); all %1 "
+                            "bytes received were discarded and nothing was saved. Try again.";
+    QTest::newRow("no answer") << 0 << noAnswer;
+    QTest::newRow("100 bytes, none handed on") << 100 << stopped.arg(100);
+    QTest::newRow("511 bytes, 384 handed on") << 511 << stopped.arg(511);
+}
+
 void TestTransport::uploadStallIsReported()
 {
+    QFETCH(int, received);
+    QFETCH(QString, text);
     LinkFixture f;
     f.makeReady();
     f.state.HDUploadMode = true;
-    f.port.feed(QByteArray(100, 'h'));
+    f.port.feed(QByteArray(received, 'h'));
     f.ticks(499);
     QVERIFY(f.state.HDUploadMode);
     f.ticks(1);
     QVERIFY(!f.state.HDUploadMode);
     QCOMPARE(f.state.UploadRxCount, 0L);
     QCOMPARE(f.panelTitle(), QStringLiteral("Task incomplete"));
-    QVERIFY(f.panelText().contains("100 bytes were discarded"));
+    QCOMPARE(f.panelText(), text);
     QVERIFY(f.lines.isEmpty());
     // Polling resumes.
     f.port.clearRecord();

@@ -288,7 +288,7 @@ void TestBitmap::refusalReasons_data()
         BmpLayout s;
         s.width = 4;
         s.height = 2;
-        s.bits = bits <= 8 || bits == 24 ? bits : 24;
+        s.bits = (bits >= 1 && bits <= 8) || bits == 24 ? bits : 24;
         s.headerSize = headerSize;
         if (s.bits <= 8)
             s.palette = DistinctColours(entries < 0 ? (1 << bits) : entries);
@@ -312,9 +312,16 @@ void TestBitmap::refusalReasons_data()
 
     QTest::newRow("RLE8") << file(8, 1) << C << compressed.arg("RLE8");
     QTest::newRow("RLE4") << file(4, 2) << C << compressed.arg("RLE4");
-    QTest::newRow("JPEG") << file(24, 4) << C << compressed.arg("JPEG");
+    // A JPEG or PNG bitmap gives no depth of its own.
+    QTest::newRow("JPEG") << file(0, 4) << C << compressed.arg("JPEG");
     QTest::newRow("PNG") << file(24, 5) << C << compressed.arg("PNG");
+    QTest::newRow("PNG, no depth") << file(0, 5) << C << compressed.arg("PNG");
     QTest::newRow("8 bits, bit fields") << file(8, 3) << C << compressed.arg("bit fields");
+    // The OS/2 forms: 3 with 1 bit per pixel and 4 with 24.
+    QTest::newRow("1 bit, Huffman 1D") << file(1, 3) << C << compressed.arg("Huffman 1D");
+    QTest::newRow("1 bit, Huffman 1D, OS/2 header") << file(1, 3, -1, 64) << C << compressed.arg("Huffman 1D");
+    QTest::newRow("24 bits, RLE24") << file(24, 4) << C << compressed.arg("RLE24");
+    QTest::newRow("24 bits, RLE24, OS/2 header") << file(24, 4, -1, 64) << C << compressed.arg("RLE24");
     QTest::newRow("unknown compression") << file(24, 9) << C << compressed.arg("compression 9");
     QTest::newRow("16 bits, bit fields") << file(16, 3) << D << fields.arg(16);
     QTest::newRow("32 bits, bit fields") << file(32, 3) << D << fields.arg(32);

@@ -72,6 +72,10 @@ private slots:
     void streamWithoutWordIsDropped();
     void oversizedStreamIsCutWithOneMessage();
     void largestSizeWithMissingPixels();
+    void failedSaveAsksAgain_data();
+    void failedSaveAsksAgain();
+    void stallAfter511BytesCountsThemAll();
+    void shortSdBlockIsToldWhole();
 };
 
 void TestLogoUpload::requestArmsAndSends_data()
@@ -391,6 +395,101 @@ void TestLogoUpload::largestSizeWithMissingPixels()
     QCOMPARE(file.size(), qsizetype(54 + 480 * 2160));
     QCOMPARE(file.mid(54, 2160), QByteArray(2160, '\0'));            // bottom row: nothing received
     QCOMPARE(file.right(2160).right(300), QByteArray(300, char(116))); // top row: grey
+}
+
+void TestLogoUpload::failedSaveAsksAgain_data()
+{
+    QTest::addColumn<bool>("hd");
+    QTest::addColumn<bool>("cancelSecond");
+    QTest::newRow("SD, saved at the second name") << false << false;
+    QTest::newRow("SD, second dialog cancelled") << false << true;
+    QTest::newRow("HD, saved at the second name") << true << false;
+    QTest::newRow("HD, second dialog cancelled") << true << true;
+}
+
+void TestLogoUpload::failedSaveAsksAgain()
+{
+    // A name that cannot be written (its folder does not exist): the error
+    // panel says why, the picture is still held and the save window opens
+    // again, until the picture is saved or the window cancelled.
+    QFETCH(bool, hd);
+    QFETCH(bool, cancelSecond);
+    UploadRig rig(hd);
+    rig.makeReady();
+    const QString bad = rig.file("no such folder/got.bmp");
+    const QString good = rig.file("got.bmp");
+    rig.dialogs.files << bad;
+    if (!cancelSecond)
+        rig.dialogs.files << good;
+    rig.w.mnuUpLoadLogo->trigger();
+    rig.dialogs.asked.clear();
+    const QByteArray sdPicture = pattern(2048);
+    const QByteArray hdPicture = greyPicture(16, 4, 100);
+    if (hd) {
+        rig.port.feed("KZLOGO:" + hdPicture + char(0xFF));
+        rig.port.feed(kStatus);
+        rig.tick(2);
+    } else {
+        rig.port.feed(sdBlock(sdPicture));
+        rig.tick(20);
+    }
+    rig.settle();
+    QCOMPARE(rig.dialogs.asked,
+             (QStringList{kSaveCaption, "Save Logo As: not saved, choose another folder or name"}));
+    QCOMPARE(rig.panelTitle(), QStringLiteral("mnuSaveLogoDisk"));
+    QVERIFY2(rig.panelText().startsWith("Could not create " + bad + ": "), qPrintable(rig.panelText()));
+    QVERIFY(rig.panelText().endsWith(". Nothing was changed on disk; choose another folder or name in the save "
+                                     "window, or cancel it to give the picture up."));
+    QVERIFY(!QFile::exists(bad));
+    if (cancelSecond) {
+        QVERIFY(!QFile::exists(good));
+        return;
+    }
+    if (hd) {
+        QImage img(good);
+        QCOMPARE(img.size(), QSize(16, 4));
+        QCOMPARE(img.pixel(15, 3) & 0xFFFFFF, 0x747474u);
+    } else {
+        QCOMPARE(rig.contents(good), logo::MonoLogoBitmap(sdPicture, false));
+    }
+}
+
+void TestLogoUpload::stallAfter511BytesCountsThemAll()
+{
+    // Three chunks of 128 were stored, 127 bytes wait: all 511 are lost.
+    UploadRig rig(true);
+    rig.makeReady();
+    rig.w.mnuUpLoadLogo->trigger();
+    rig.port.feed("KZLOGO:" + greyPicture(64, 64, 80).left(504));
+    QCOMPARE(rig.upload.UploadByteCount(), qsizetype(384 - 7));
+    rig.tick(ReplyFramer::kStallTicks);
+    QVERIFY(!rig.state.HDUploadMode);
+    QCOMPARE(rig.panelTitle(), QStringLiteral("Task incomplete"));
+    QCOMPARE(rig.panelText(),
+             QStringLiteral("The logo upload from the unit stopped after 511 bytes (no data for 12.5 s); all 511 "
+                            "bytes received were discarded and nothing was saved. Try again."));
+}
+
+void TestLogoUpload::shortSdBlockIsToldWhole()
+{
+    // 1504 bytes where 2052 are expected: nothing stored or asked, and the
+    // status label shows the whole message on its one line.
+    UploadRig rig(false);
+    rig.makeReady();
+    rig.w.mnuUpLoadLogo->trigger();
+    rig.dialogs.asked.clear();
+    rig.port.feed("RMSD" + pattern(1500));
+    rig.tick(20);
+    QVERIFY(!rig.state.SDUploadMode);
+    QCOMPARE(rig.state.LogoData[rig.state.CurrentLogo], QByteArray(2048, '\0'));
+    QLabel *label = rig.w.lblUpLoadStatus;
+    QCOMPARE(label->text(), QStringLiteral("Data stream too short: 1504 Bytes of 2052."));
+    QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= label->contentsRect().width(),
+             qPrintable(QString("%1 pixels of text in %2").arg(label->fontMetrics().horizontalAdvance(label->text()))
+                            .arg(label->contentsRect().width())));
+    QVERIFY(label->fontMetrics().height() <= label->contentsRect().height());
+    rig.settle();
+    QCOMPARE(rig.dialogs.asked, QStringList());
 }
 
 QTEST_MAIN(TestLogoUpload)

@@ -54,6 +54,7 @@ private slots:
     void menuItemWritesTheFile();
     void existingFileIsNotReplacedUnasked();
     void refusedDuringATransfer();
+    void sdPictureKeepsItsBits();
 };
 
 void TestRomExport::lines_data()
@@ -219,6 +220,59 @@ void TestRomExport::refusedDuringATransfer()
     QVERIFY(!QFile::exists(QDir(rig.dir.path()).filePath("pic.txt")));
     QCOMPARE(rig.panelTitle(), QStringLiteral("Note!"));
     QVERIFY(rig.state.LogoTransferRunning); // the running transfer's flag is left alone
+}
+
+void TestRomExport::sdPictureKeepsItsBits()
+{
+    // On an SD unit the export writes the picture's own bits, as it does for
+    // the HD unit: a clear bit (shown in the 1-bit colour) gives 1, a set
+    // bit (transparent) 0; the first two columns of the top row carry the
+    // size words (255 and 63, no high byte), so 0. An export of zeros only
+    // would say nothing of the picture.
+    TransferRig rig(false);
+    RomInitExport rom{rig.ctx, rig.transfer};
+    rom.connectControls();
+    rom.folder = rig.dir.path();
+    rig.makeReady();
+    fixture::BmpLayout s;
+    s.width = 256;
+    s.height = 64;
+    s.bits = 1;
+    s.palette = {{0, 0, 0}, {255, 255, 255}};
+    const auto set = [](int x, int y) { return (x * 7 + y * 3) % 5 == 0 || (x > 200 && y < 10); };
+    QList<uint32_t> v;
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 256; ++x)
+            v << (set(x, y) ? 1u : 0u);
+    rig.setPicture(1, ParsedPicture(fixture::WriteBmp(s, v)));
+    rig.selectSlot(1);
+    rig.w.lblLogoName[1]->setText("sd.bmp");
+    rig.w.mnuXilinxLogo->trigger();
+    QCOMPARE(rig.port.sent(), QByteArray());
+    QFile f(QDir(rig.dir.path()).filePath("sd.txt"));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = Lines(f.readAll());
+    QCOMPARE(lines.size(), 32);
+
+    // A row's digits: 32 bytes, the highest columns first.
+    const auto digits = [&](int y) {
+        QByteArray bytes(32, '\0');
+        for (int x = 0; x < 256; ++x) {
+            const bool lit = !set(x, y) && !(y == 0 && x < 2);
+            if (lit)
+                bytes[x / 8] = char(uchar(bytes[x / 8]) | (1u << (x % 8)));
+        }
+        QByteArray reversed;
+        for (int i = 31; i >= 0; --i)
+            reversed += bytes[i];
+        return reversed.toHex().toUpper();
+    };
+    for (int k = 0; k < 32; ++k) {
+        const QByteArray want = "BOXROM.INIT_" + QByteArray::number(k, 16).rightJustified(2, '0').toUpper()
+            + " = 256'h" + digits(2 * k) + digits(2 * k + 1) + (k < 31 ? " ,\r" : " ;\r");
+        QCOMPARE(lines.at(k), want);
+    }
+    QVERIFY(lines.at(5).contains("F")); // not all zero
 }
 
 QTEST_MAIN(TestRomExport)

@@ -87,7 +87,8 @@ void TestTextFit::mainWindow()
     w.txtCom->setText("16");
     w.lblCount->setText("99999");
     w.lblSCount->setText("99999");
-    w.lblUpLoadStatus->setText("Sending Image");
+    // The longest upload status: an SD block cut short.
+    w.lblUpLoadStatus->setText("Data stream too short: 2050 Bytes of 2052.");
     // A send in progress shows its bar and CANCEL button; the reply strip is open.
     w.ProgressBar1->show();
     w.btn_download->show();
@@ -100,6 +101,12 @@ void TestTextFit::mainWindow()
     QTest::qWait(50); // the menu bar's width follows its titles
 
     QCOMPARE(w.mnu_QNDL_Setup->menuAction()->isVisible(), hd);
+    // TAVRIX_SHOT_DIR=<folder>: the window is saved there as a picture, to be looked at.
+    const QString shots = qEnvironmentVariable("TAVRIX_SHOT_DIR");
+    if (!shots.isEmpty())
+        win.grab().save(QStringLiteral("%1/main-%2-scale%3.png")
+                            .arg(shots, QString(QTest::currentDataTag()).replace(' ', '_').remove(','),
+                                 qEnvironmentVariable("QT_SCALE_FACTOR", "1")));
     QStringList problems = TextFitProblems(&win);
     problems += MenuBarProblems(win.menuBar());
     if (!problems.isEmpty())

@@ -1,5 +1,6 @@
 #include "unit.h"
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -227,8 +228,13 @@ void Unit::execute(const QByteArray &word, const QByteArray &param, QByteArray &
     if (word == "ATT") s.take = !s.take;
     else if (word == "AT0") s.take = false;
     else if (word == "AT1") s.take = true;
-    else if (word == "ATN") s.videoMode = isHd() ? s.videoMode : 3;
-    else if (word == "ATP") s.videoMode = isHd() ? s.videoMode : 9;
+    else if (word == "ATN") {
+        s.videoMode = isHd() ? s.videoMode : 3;
+        s.pal = false;
+    } else if (word == "ATP") {
+        s.videoMode = isHd() ? s.videoMode : 9;
+        s.pal = true;
+    }
     else if (word == "AFR") s.fade = raw();
     else if (word == "AFL") s.mixByte = raw();
     else if (word == "AIR") s.intensity = raw();
@@ -236,8 +242,12 @@ void Unit::execute(const QByteArray &word, const QByteArray &param, QByteArray &
     else if (word == "API") s.interval = raw();
     else if (word == "AHP" || word == "AVP") {
         const int v = hexValue(param);
-        if (v >= 0)
-            (word == "AHP" ? s.hpos : s.vpos) = v;
+        if (v >= 0) {
+            if (word == "AHP")
+                s.hpos = horizontalScale(v, s.pal);
+            else
+                s.vpos = verticalScale(v, s.pal);
+        }
     } else if (word == "AJ") {
         const int v = decValue(param);
         if (v >= 1 && v <= storeCount())
@@ -370,6 +380,27 @@ Unit::Step Unit::takeHdImage(QByteArray &out)
         out += "    KZERR BAD\r";
     }
     return Step::Done;
+}
+
+namespace {
+
+int toScale(int unitValue, int low, int span)
+{
+    const int v = std::clamp(unitValue, low, low + span) - low;
+    // Rounded to the nearest, halves up (the values are whole numbers).
+    return (v * 255 * 2 + span) / (span * 2);
+}
+
+} // namespace
+
+int Unit::horizontalScale(int unitValue, bool pal)
+{
+    return pal ? toScale(unitValue, 42, 164) : toScale(unitValue, 34, 120);
+}
+
+int Unit::verticalScale(int unitValue, bool pal)
+{
+    return pal ? toScale(unitValue, 6, 62) : toScale(unitValue, 4, 51);
 }
 
 QByteArray Unit::statusLine() const

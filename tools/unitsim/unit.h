@@ -42,10 +42,16 @@ public:
         int intensity = 0;
         int fade = 50;   // the fade byte as last sent
         int mixByte = 1; // the mix byte as last sent; reported as 100 - byte
+        // Positions as the status line reports them, on a 0 to 255 scale
+        // across the range of the video standard in use.
         int hpos = 128;
         int vpos = 128;
         bool take = false;
         int videoMode = 18;
+        // The standard the position commands are read in: the last ATN or
+        // ATP, NTSC at first (the HD unit keeps its own video mode, but
+        // still takes the positions in the standard the PC chose).
+        bool pal = false;
         bool asleep = false;
         int nodeId = 1;
         int onTime = 4;
@@ -53,6 +59,13 @@ public:
         int model = 0;
     };
     const State &state() const { return m_state; }
+
+    // A position command's value (the unit's own units: horizontal 34-154
+    // under NTSC and 42-206 under PAL, vertical 4-55 and 6-68) on the
+    // status line's 0 to 255 scale; values beyond the range are held at its
+    // ends.
+    static int horizontalScale(int unitValue, bool pal);
+    static int verticalScale(int unitValue, bool pal);
 
 private:
     enum class Mode { Commands, SdField, HdImage };

@@ -1,7 +1,10 @@
 #include "errorpanel.h"
 
+#include <algorithm>
+
 #include "mainwidgets.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QPushButton>
 
@@ -54,6 +57,8 @@ ErrorPanel::ErrorPanel(QWidget *parent) : QGroupBox(QStringLiteral("Error of Som
     cmdErrOK_->setGeometry(twips(1200), twips(1320), twips(900), twips(360));
     connect(cmdErrOK_, &QPushButton::clicked, this, &ErrorPanel::cmdErrOK_Click);
     setAutoFillBackground(true);
+    if (parent)
+        parent->installEventFilter(this);
     // Below the visible area until first shown.
     setGeometry(0, twips(5760), twips(3285), twips(1785));
     QWidget::hide();
@@ -98,7 +103,32 @@ void ErrorPanel::apply()
     }
     setTitle(state_.title());
     lblErrMsg_->setText(state_.text());
-    setGeometry(twips(1350), twips(1200), twips(3285), twips(1785));
+    fit();
     QWidget::show();
     raise();
+}
+
+bool ErrorPanel::eventFilter(QObject *watched, QEvent *event)
+{
+    // A message given while the window is still being built is fitted again
+    // once the window has its size.
+    if (watched == parentWidget() && (event->type() == QEvent::Resize || event->type() == QEvent::Show)
+        && state_.visible())
+        fit();
+    return QGroupBox::eventFilter(watched, event);
+}
+
+void ErrorPanel::fit()
+{
+    // The design size, made taller (never wider) when the text needs more
+    // lines, as far as the window allows: a message is shown whole.
+    const int top = twips(1200);
+    const int labelWidth = twips(3045);
+    const int around = twips(1785) - twips(990); // title, margins and the OK button
+    int labelHeight = std::max(twips(990), lblErrMsg_->heightForWidth(labelWidth));
+    if (const QWidget *host = parentWidget())
+        labelHeight = std::max(twips(990), std::min(labelHeight, host->height() - top - around));
+    lblErrMsg_->setGeometry(twips(120), twips(270), labelWidth, labelHeight);
+    cmdErrOK_->move(twips(1200), twips(270) + labelHeight + twips(1320 - 270 - 990));
+    setGeometry(twips(1350), top, twips(3285), labelHeight + around);
 }

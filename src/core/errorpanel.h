@@ -59,11 +59,13 @@ public:
     QPushButton *cmdErrOK() const { return cmdErrOK_; }
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
 
 private:
     void apply();
+    void fit();
 
     ErrorPanelState state_;
     QLabel *lblErrMsg_;

@@ -57,7 +57,7 @@ IniText loadIni(const QString &path)
         return ini;
     }
     if (data.contains('\0')) {
-        ini.problem = QStringLiteral("it holds a NUL byte, so it is no settings text");
+        ini.problem = QStringLiteral("it holds a NUL byte");
         return ini;
     }
     // An editor that marks UTF-8 puts the mark before the first section.
@@ -203,9 +203,8 @@ QString unreadableCause(const QString &path, const QString &reason)
 
 QString unreadableMessage(const QString &cause)
 {
-    return QStringLiteral("The settings file %1. Tavrix runs on its default settings, leaves the file as it is "
-                          "and saves no setting while it cannot be read. Repair or remove the file, then start "
-                          "Tavrix again.")
+    return QStringLiteral("The settings file %1. Tavrix runs on its defaults, leaves the file as it is and "
+                          "saves no setting. Repair or remove the file, then start Tavrix again.")
         .arg(cause);
 }
 
@@ -216,9 +215,8 @@ QString notWrittenCause(const QString &where, const QString &reason)
 
 QString notWrittenMessage(const QString &cause)
 {
-    return QStringLiteral("Settings could not be saved: %1. Settings changed now are lost when Tavrix ends. "
-                          "Make the file and its folder writable (or free space on the disk); settings changed "
-                          "after that are saved.")
+    return QStringLiteral("Settings could not be saved: %1. Changes are lost when Tavrix ends. Make the file "
+                          "and its folder writable; later changes are then saved.")
         .arg(cause);
 }
 

@@ -264,7 +264,7 @@ void TestSettingsStore::failedWriteToldOnceAndAgainAfterASuccess()
     QCOMPARE(told[0].title, QString("Settings Not Saved!"));
     QVERIFY2(told[0].message.startsWith("Settings could not be saved: " + file + " could not be written: "),
              qPrintable(told[0].message));
-    QVERIFY2(told[0].message.contains("Settings changed now are lost when Tavrix ends."),
+    QVERIFY2(told[0].message.contains("Changes are lost when Tavrix ends."),
              qPrintable(told[0].message));
     QVERIFY(store.lastFailure().startsWith(file + " could not be written: "));
 
@@ -315,7 +315,7 @@ void TestSettingsStore::unreadableFileToldOnceAndLeftAlone()
     QCOMPARE(told[0].title, QString("Settings Not Read!"));
     QVERIFY2(told[0].message.startsWith("The settings file " + file + " could not be read: " + reason),
              qPrintable(told[0].message));
-    QVERIFY2(told[0].message.contains("Tavrix runs on its default settings, leaves the file as it is"),
+    QVERIFY2(told[0].message.contains("Tavrix runs on its defaults, leaves the file as it is"),
              qPrintable(told[0].message));
     if (folderInPlace) {
         QVERIFY(QFileInfo(file).isDir());

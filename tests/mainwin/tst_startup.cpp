@@ -186,9 +186,9 @@ void TestStartup::unreadableSettingsFileIsToldAndLeftAlone()
     QVERIFY(panel.visible());
     QCOMPARE(panel.title(), QString("Settings Not Read!"));
     QCOMPARE(panel.text(), "The settings file " + f.settings.filePath("Quindle")
-                               + " could not be read: it holds a NUL byte, so it is no settings text. Tavrix runs "
-                                 "on its default settings, leaves the file as it is and saves no setting while it "
-                                 "cannot be read. Repair or remove the file, then start Tavrix again.");
+                               + " could not be read: it holds a NUL byte. Tavrix runs on its defaults, leaves "
+                                 "the file as it is and saves no setting. Repair or remove the file, then start "
+                                 "Tavrix again.");
     // A change made now is not written either, and not told again.
     win->w.mnuScheduleOnOff->trigger();
     QCOMPARE(f.file(), binary);

@@ -28,7 +28,7 @@ struct IniText {
 
 // What became of a read or a write.
 struct Outcome {
-    enum Kind { Done, Missing, Unreadable, NotWritten } kind = Done;
+    enum Kind { Done, Unchanged, Missing, Unreadable, NotWritten } kind = Done;
     QString reason;
 };
 
@@ -177,7 +177,7 @@ Outcome filePut(const QString &path, const QString &section, const QString &key,
         const QByteArray &line = ini.lines[i];
         const QByteArray updated = line.left(line.indexOf('=') + 1) + value.toUtf8();
         if (updated == line)
-            return {}; // already stored: no rewrite (a safe rewrite waits for the disk)
+            return {Outcome::Unchanged, {}}; // already stored: no rewrite (a safe rewrite waits for the disk)
         ini.lines[i] = updated;
     } else {
         const QByteArray newLine = key.toUtf8() + '=' + value.toUtf8();
@@ -308,17 +308,11 @@ QString SettingsStore::GetRegSetting(const QString &app, const QString &section,
                                      const QString &defaultValue)
 {
 #ifdef Q_OS_WIN
-    const QString where = registryPath(app, section);
-    QSettings reg(where, QSettings::NativeFormat);
+    QSettings reg(registryPath(app, section), QSettings::NativeFormat);
     const QVariant v = reg.value(key);
     if (v.isValid())
         return v.toString();
-    reg.setValue(key, defaultValue);
-    reg.sync();
-    if (reg.status() != QSettings::NoError)
-        writeFailed(notWrittenCause(QStringLiteral("the registry key ") + where, registryReason(reg.status())));
-    else
-        written();
+    put(app, section, key, defaultValue);
     return defaultValue;
 #else
     QString value;
@@ -330,7 +324,7 @@ QString SettingsStore::GetRegSetting(const QString &app, const QString &section,
         readFailed(unreadableCause(path, got.reason));
         return defaultValue;
     }
-    SaveRegSetting(app, section, key, defaultValue);
+    put(app, section, key, defaultValue);
     return defaultValue;
 #endif
 }
@@ -338,35 +332,44 @@ QString SettingsStore::GetRegSetting(const QString &app, const QString &section,
 void SettingsStore::SaveRegSetting(const QString &app, const QString &section, const QString &key,
                                    const QString &value)
 {
+    put(app, section, key, value);
+}
+
+bool SettingsStore::put(const QString &app, const QString &section, const QString &key, const QString &value)
+{
 #ifdef Q_OS_WIN
     const QString where = registryPath(app, section);
     QSettings reg(where, QSettings::NativeFormat);
     reg.setValue(key, value);
     reg.sync();
-    if (reg.status() != QSettings::NoError)
+    if (reg.status() != QSettings::NoError) {
         writeFailed(notWrittenCause(QStringLiteral("the registry key ") + where, registryReason(reg.status())));
-    else
-        written();
+        return false;
+    }
+    written();
+    return true;
 #else
     const QString path = filePath(app);
-    const Outcome put = filePut(path, section, key, value);
-    switch (put.kind) {
+    const Outcome out = filePut(path, section, key, value);
+    switch (out.kind) {
     case Outcome::Done:
     case Outcome::Missing:
         written();
-        break;
+        return true;
+    case Outcome::Unchanged:
+        return true; // nothing was written: neither a success nor a failure
     case Outcome::Unreadable:
-        readFailed(unreadableCause(path, put.reason));
-        break;
+        readFailed(unreadableCause(path, out.reason));
+        return false;
     case Outcome::NotWritten:
-        writeFailed(notWrittenCause(QDir::toNativeSeparators(path), put.reason));
-        break;
+        writeFailed(notWrittenCause(QDir::toNativeSeparators(path), out.reason));
+        return false;
     }
+    return false;
 #endif
 }
 
 bool SettingsStore::saveChecked(const QString &key, const QString &value)
 {
-    save(key, value);
-    return lastFailure_.isEmpty();
+    return put(QStringLiteral("Quindle"), QStringLiteral("FormInit"), key, value);
 }

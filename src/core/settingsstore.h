@@ -72,6 +72,8 @@ public:
     static QString defaultFolder();
 
 private:
+    // Writes one value; true when it is stored.
+    bool put(const QString &app, const QString &section, const QString &key, const QString &value);
     void failed(const QString &cause, const QString &message, const QString &title);
     void readFailed(const QString &cause);
     void writeFailed(const QString &cause);

@@ -1,5 +1,7 @@
 #include "errorpanel.h"
 
+#include <algorithm>
+
 #include "mainwidgets.h"
 
 #include <QEvent>
@@ -102,7 +104,10 @@ void ErrorPanel::setHeld(bool on)
 
 bool ErrorPanel::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == parentWidget() && event->type() == QEvent::Resize && state_.visible())
+    // A message given while the window is still being built is placed again
+    // once the window has its size.
+    if (watched == parentWidget() && (event->type() == QEvent::Resize || event->type() == QEvent::Show)
+        && state_.visible())
         placeForText();
     return QGroupBox::eventFilter(watched, event);
 }

@@ -6,6 +6,8 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#include <utility>
+
 #ifdef Q_OS_WIN
 #include <QSettings>
 #endif
@@ -21,6 +23,13 @@ struct IniText {
     QList<QByteArray> lines;
     bool crlf = false;
     bool bom = false; // the file began with a UTF-8 byte-order mark
+    QString problem;  // why an existing file could not be read
+};
+
+// What became of a read or a write.
+struct Outcome {
+    enum Kind { Done, Unchanged, Missing, Unreadable, NotWritten } kind = Done;
+    QString reason;
 };
 
 const QByteArray kUtf8Bom("\xEF\xBB\xBF");
@@ -34,11 +43,23 @@ IniText loadIni(const QString &path)
         return ini;
     }
     ini.exists = true;
-    if (f.size() > kMaxFileSize || !f.open(QIODevice::ReadOnly))
+    if (f.size() > kMaxFileSize) {
+        ini.problem = QStringLiteral("it is larger than 16 MB, so it is no settings file of Tavrix");
         return ini;
+    }
+    if (!f.open(QIODevice::ReadOnly)) {
+        ini.problem = f.errorString();
+        return ini;
+    }
     QByteArray data = f.readAll();
-    if (f.error() != QFileDevice::NoError || data.contains('\0'))
+    if (f.error() != QFileDevice::NoError) {
+        ini.problem = f.errorString();
         return ini;
+    }
+    if (data.contains('\0')) {
+        ini.problem = QStringLiteral("it holds a NUL byte");
+        return ini;
+    }
     // An editor that marks UTF-8 puts the mark before the first section.
     if (data.startsWith(kUtf8Bom)) {
         ini.bom = true;
@@ -106,12 +127,15 @@ qsizetype findKey(const IniText &ini, const QString &section, const QString &key
     return found;
 }
 
-bool writeIni(const QString &path, const IniText &ini)
+// Empty when written, else the reason.
+QString writeIni(const QString &path, const IniText &ini)
 {
-    QDir().mkpath(QFileInfo(path).absolutePath());
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!QDir().mkpath(folder))
+        return QStringLiteral("the folder %1 could not be made").arg(QDir::toNativeSeparators(folder));
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly))
-        return false;
+        return f.errorString();
     const QByteArray eol = ini.crlf ? "\r\n" : "\n";
     if (ini.bom)
         f.write(kUtf8Bom);
@@ -119,36 +143,41 @@ bool writeIni(const QString &path, const IniText &ini)
         f.write(l);
         f.write(eol);
     }
-    return f.commit();
+    if (!f.commit())
+        return f.errorString();
+    return {};
 }
 
-bool fileGet(const QString &path, const QString &section, const QString &key, QString *value)
+Outcome fileGet(const QString &path, const QString &section, const QString &key, QString *value)
 {
     const IniText ini = loadIni(path);
+    if (!ini.usable)
+        return {Outcome::Unreadable, ini.problem};
     qsizetype header, end;
     const qsizetype i = findKey(ini, section, key, &header, &end);
     if (i < 0)
-        return false;
+        return {Outcome::Missing, {}};
     const QByteArray &line = ini.lines[i];
     *value = QString::fromUtf8(line.mid(line.indexOf('=') + 1));
-    return true;
+    return {};
 }
 
-void filePut(const QString &path, const QString &section, const QString &key, const QString &value)
+Outcome filePut(const QString &path, const QString &section, const QString &key, const QString &value)
 {
-    if (value.contains(QLatin1Char('\n')) || value.contains(QLatin1Char('\r')) || key.contains(QLatin1Char('='))
-        || key.trimmed().isEmpty())
-        return; // cannot be written as one line
+    if (value.contains(QLatin1Char('\n')) || value.contains(QLatin1Char('\r')))
+        return {Outcome::NotWritten, QStringLiteral("the value of %1 holds a line break").arg(key)};
+    if (key.contains(QLatin1Char('=')) || key.trimmed().isEmpty())
+        return {Outcome::NotWritten, QStringLiteral("\"%1\" is no name a setting can have").arg(key)};
     IniText ini = loadIni(path);
     if (!ini.usable)
-        return; // never overwrite a file we could not read: it would lose every other value
+        return {Outcome::Unreadable, ini.problem}; // never overwrite a file we could not read: it would lose every other value
     qsizetype header, end;
     const qsizetype i = findKey(ini, section, key, &header, &end);
     if (i >= 0) {
         const QByteArray &line = ini.lines[i];
         const QByteArray updated = line.left(line.indexOf('=') + 1) + value.toUtf8();
         if (updated == line)
-            return; // already stored: no rewrite (a safe rewrite waits for the disk)
+            return {Outcome::Unchanged, {}}; // already stored: no rewrite (a safe rewrite waits for the disk)
         ini.lines[i] = updated;
     } else {
         const QByteArray newLine = key.toUtf8() + '=' + value.toUtf8();
@@ -161,7 +190,34 @@ void filePut(const QString &path, const QString &section, const QString &key, co
             ini.lines.insert(end + 1, newLine);
         }
     }
-    writeIni(path, ini);
+    const QString problem = writeIni(path, ini);
+    if (!problem.isEmpty())
+        return {Outcome::NotWritten, problem};
+    return {};
+}
+
+QString unreadableCause(const QString &path, const QString &reason)
+{
+    return QStringLiteral("%1 could not be read: %2").arg(QDir::toNativeSeparators(path), reason);
+}
+
+QString unreadableMessage(const QString &cause)
+{
+    return QStringLiteral("The settings file %1. Tavrix runs on its defaults, leaves the file as it is and "
+                          "saves no setting. Repair or remove the file, then start Tavrix again.")
+        .arg(cause);
+}
+
+QString notWrittenCause(const QString &where, const QString &reason)
+{
+    return QStringLiteral("%1 could not be written: %2").arg(where, reason);
+}
+
+QString notWrittenMessage(const QString &cause)
+{
+    return QStringLiteral("Settings could not be saved: %1. Changes are lost when Tavrix ends. Make the file "
+                          "and its folder writable; later changes are then saved.")
+        .arg(cause);
 }
 
 } // namespace
@@ -194,8 +250,59 @@ QString registryPath(const QString &app, const QString &section)
         p += section;
     return p;
 }
+
+QString registryReason(QSettings::Status status)
+{
+    return status == QSettings::AccessError ? QStringLiteral("access to it was refused")
+                                            : QStringLiteral("the registry refused the value");
+}
 } // namespace
 #endif
+
+void SettingsStore::setFailureReport(Report report)
+{
+    report_ = std::move(report);
+    if (!report_)
+        return;
+    const QList<QStringList> waiting = std::exchange(waiting_, {});
+    for (const QStringList &m : waiting)
+        report_(m.value(0), m.value(1));
+}
+
+void SettingsStore::tell(const QString &message, const QString &title)
+{
+    if (quiet_ > 0)
+        return;
+    if (report_)
+        report_(message, title);
+    else
+        waiting_.append({message, title});
+}
+
+void SettingsStore::failed(const QString &cause, const QString &message, const QString &title)
+{
+    lastFailure_ = cause;
+    if (failing_)
+        return;
+    failing_ = true;
+    tell(message, title);
+}
+
+void SettingsStore::readFailed(const QString &cause)
+{
+    failed(cause, unreadableMessage(cause), ReadFailedTitle());
+}
+
+void SettingsStore::writeFailed(const QString &cause)
+{
+    failed(cause, notWrittenMessage(cause), WriteFailedTitle());
+}
+
+void SettingsStore::written()
+{
+    lastFailure_.clear();
+    failing_ = false;
+}
 
 QString SettingsStore::GetRegSetting(const QString &app, const QString &section, const QString &key,
                                      const QString &defaultValue)
@@ -205,13 +312,19 @@ QString SettingsStore::GetRegSetting(const QString &app, const QString &section,
     const QVariant v = reg.value(key);
     if (v.isValid())
         return v.toString();
-    reg.setValue(key, defaultValue);
+    put(app, section, key, defaultValue);
     return defaultValue;
 #else
     QString value;
-    if (fileGet(filePath(app), section, key, &value))
+    const QString path = filePath(app);
+    const Outcome got = fileGet(path, section, key, &value);
+    if (got.kind == Outcome::Done)
         return value;
-    filePut(filePath(app), section, key, defaultValue);
+    if (got.kind == Outcome::Unreadable) {
+        readFailed(unreadableCause(path, got.reason));
+        return defaultValue;
+    }
+    put(app, section, key, defaultValue);
     return defaultValue;
 #endif
 }
@@ -219,10 +332,44 @@ QString SettingsStore::GetRegSetting(const QString &app, const QString &section,
 void SettingsStore::SaveRegSetting(const QString &app, const QString &section, const QString &key,
                                    const QString &value)
 {
+    put(app, section, key, value);
+}
+
+bool SettingsStore::put(const QString &app, const QString &section, const QString &key, const QString &value)
+{
 #ifdef Q_OS_WIN
-    QSettings reg(registryPath(app, section), QSettings::NativeFormat);
+    const QString where = registryPath(app, section);
+    QSettings reg(where, QSettings::NativeFormat);
     reg.setValue(key, value);
+    reg.sync();
+    if (reg.status() != QSettings::NoError) {
+        writeFailed(notWrittenCause(QStringLiteral("the registry key ") + where, registryReason(reg.status())));
+        return false;
+    }
+    written();
+    return true;
 #else
-    filePut(filePath(app), section, key, value);
+    const QString path = filePath(app);
+    const Outcome out = filePut(path, section, key, value);
+    switch (out.kind) {
+    case Outcome::Done:
+    case Outcome::Missing:
+        written();
+        return true;
+    case Outcome::Unchanged:
+        return true; // nothing was written: neither a success nor a failure
+    case Outcome::Unreadable:
+        readFailed(unreadableCause(path, out.reason));
+        return false;
+    case Outcome::NotWritten:
+        writeFailed(notWrittenCause(QDir::toNativeSeparators(path), out.reason));
+        return false;
+    }
+    return false;
 #endif
+}
+
+bool SettingsStore::saveChecked(const QString &key, const QString &value)
+{
+    return put(QStringLiteral("Quindle"), QStringLiteral("FormInit"), key, value);
 }

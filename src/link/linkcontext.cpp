@@ -3,11 +3,27 @@
 #include "core/errorpanel.h"
 #include "core/mainwidgets.h"
 #include "core/sharedstate.h"
+#include "iport.h"
+#include "transport.h"
 
 void LinkContext::ShowError(const QString &msg, long code, const QString &title)
 {
     if (w.frameError)
         w.frameError->ShowError(msg, code, title);
+}
+
+bool SendOrTell(LinkContext &ctx, const QByteArray &text, const QString &notDone, const QString &again)
+{
+    if (ctx.transport)
+        ctx.transport->SendCom(text);
+    if (ctx.port.isOpen())
+        return true;
+    const QString why = ctx.state.CommPortNo == 0
+        ? QStringLiteral("no COM port is selected. Choose the unit's port in the Com Select menu")
+        : QStringLiteral("the COM port could not be opened. Check the cable and the port");
+    ctx.ShowError(notDone + QStringLiteral(": ") + why + QStringLiteral(", then ") + again + QLatin1Char('.'), 0,
+                  QStringLiteral("Communication Error!"));
+    return false;
 }
 
 bool RefusedDuringTransfer(LinkContext &ctx, const QString &what)

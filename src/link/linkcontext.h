@@ -41,6 +41,13 @@ struct LinkContext {
     void ShowError(const QString &msg, long code, const QString &title);
 };
 
+// Hands `text` to SendCom and tells whether it went out. When the port is
+// closed and cannot be opened nothing does, and the operator is told so
+// under "Communication Error!": "<notDone>: <why>. <fix>, then <again>."
+// (for example notDone "The QNDL clock was not set", again "send the time
+// again"). False when it was told.
+bool SendOrTell(LinkContext &ctx, const QByteArray &text, const QString &notDone, const QString &again);
+
 // While a logo transfer runs, nothing may splice bytes into it: a sender
 // asks here first. True (with a note in the panel) when `what` must not run.
 bool RefusedDuringTransfer(LinkContext &ctx, const QString &what);

@@ -52,6 +52,10 @@ frmTavrix4::frmTavrix4(Env env, QWidget *parent)
     : QMainWindow(parent), env_(std::move(env)), state_(env_.state), settings_(env_.settings)
 {
     BuildMainWidgets(this, w);
+    // A settings file that cannot be read, or a setting that cannot be
+    // written, is told in the error panel (once, by the store).
+    settings_.setFailureReport(
+        [this](const QString &message, const QString &title) { w.frameError->ShowError(message, 0, title); });
     if (env_.dialogs) {
         dialogs_ = env_.dialogs;
     } else {
@@ -163,6 +167,7 @@ frmTavrix4::~frmTavrix4()
 {
     if (!unloaded_)
         Form_Unload();
+    settings_.setFailureReport({});
 }
 
 void frmTavrix4::ShowError(const QString &msg, const QString &title)

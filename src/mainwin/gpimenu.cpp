@@ -6,7 +6,6 @@
 #include "core/mainwidgets.h"
 #include "core/sharedstate.h"
 #include "link/linkcontext.h"
-#include "link/transport.h"
 
 #include <QAction>
 #include <QMainWindow>
@@ -68,6 +67,6 @@ void GpiMenu::mnu_GPI_Setup_Click()
         return;
     if (RefusedDuringTransfer(ctx_, what))
         return;
-    if (ctx_.transport)
-        ctx_.transport->SendCom(gpi::GpiCommand(st.GpiMode, st.GpiType));
+    SendOrTell(ctx_, gpi::GpiCommand(st.GpiMode, st.GpiType), QStringLiteral("The GPI setup was not sent to the unit"),
+               QStringLiteral("open GPI Setup and press Save & Update again"));
 }

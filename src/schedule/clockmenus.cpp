@@ -82,14 +82,11 @@ void ClockMenus::mnu_send_time_date_Click()
         const bool set = answer == QLatin1String("Y");
         // The instant is taken when the command goes out, not when the
         // dialog opened.
-        send(set ? clockrules::ClockCommand(clockrules::ShiftedInstant(ctx_.clock.now(), st.ClockAdjust))
-                 : clockrules::ClearClockCommand());
-        if (!ctx_.port.isOpen()) {
-            ctx_.ShowError(QStringLiteral("The QNDL clock was not set: the COM port could not be opened. "
-                                          "Check the cable and the port, then send the time again."),
-                           0, QStringLiteral("Communication Error!"));
+        if (!SendOrTell(ctx_,
+                        set ? clockrules::ClockCommand(clockrules::ShiftedInstant(ctx_.clock.now(), st.ClockAdjust))
+                            : clockrules::ClearClockCommand(),
+                        QStringLiteral("The QNDL clock was not set"), QStringLiteral("send the time again")))
             return;
-        }
         ctx_.ShowError(set ? QStringLiteral("Time set with New offset.")
                            : QStringLiteral("QNDL clock cleared to 00:00:00 on 2000-01-01."),
                        0, kNote);
@@ -135,7 +132,11 @@ void ClockMenus::mnu_dst_setup_Click()
     const QString b = dstrules::TrimBlanks(st.DialogAnswer);
 
     for (const auto &[answer, fall] : {std::pair{a, false}, std::pair{b, true}}) {
-        const QString problem = dstrules::CheckAnswer(answer, fall);
+        QString problem = dstrules::CheckAnswer(answer, fall);
+        // A rule no command can be made from is refused now, not stored to be
+        // refused at every send.
+        if (problem.isEmpty())
+            problem = dstrules::CheckEncodable(answer, fall);
         if (!problem.isEmpty()) {
             ctx_.ShowError(problem, 0, dstrules::FormatErrorTitle());
             return;
@@ -153,5 +154,6 @@ void ClockMenus::mnu_dst_setup_Click()
     }
     if (RefusedDuringTransfer(ctx_, what))
         return;
-    send(built.command);
+    SendOrTell(ctx_, built.command, QStringLiteral("The daylight saving rules were not sent to the unit"),
+               QStringLiteral("use Daylight Saving Time Setup again"));
 }

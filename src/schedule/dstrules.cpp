@@ -140,6 +140,20 @@ QString CheckAnswer(const QString &trimmed, bool fall)
     return {};
 }
 
+QString CheckEncodable(const QString &trimmed, bool fall)
+{
+    if (trimmed.isEmpty())
+        return {};
+    const Codes c = encode(trimmed, !fall);
+    if (c.problem.isEmpty())
+        return {};
+    return QStringLiteral("The %1 rule \"%2\" %3, so no command can be made from it; it was not stored and "
+                          "nothing was sent. Enter it as mm,dw,wk (month 0-12, day of the week 0-7 with 0 for "
+                          "Sunday, week of the month 1-5), for example %4.")
+        .arg(fall ? QStringLiteral("fall") : QStringLiteral("spring"), trimmed, c.problem,
+             fall ? QStringLiteral("11,0,1") : QStringLiteral("3,0,2"));
+}
+
 Built DstCommand(const QString &springRule, const QString &fallRule)
 {
     Built b;

@@ -23,6 +23,10 @@ QString TrimBlanks(const QString &text);
 // fall rule blanks too) gives the message to show under FormatErrorTitle().
 // Empty message: the answer passes.
 QString CheckAnswer(const QString &trimmed, bool fall);
+// The check of a trimmed answer that passed CheckAnswer: one that no command
+// can be made from (as DstCommand refuses it) gives the message to show
+// under FormatErrorTitle(); such an answer is not stored. Empty text passes.
+QString CheckEncodable(const QString &trimmed, bool fall);
 
 QString FormatErrorTitle();
 

@@ -527,7 +527,10 @@ void frmSchedule::cmdButtons_Click(int index)
         close();
     } else if (index == 1) {
         try {
-            schedule::Save_Settings(state_, env_.settings, LastRow);
+            const QString failure = schedule::Save_Settings(state_, env_.settings, LastRow);
+            if (!failure.isEmpty())
+                env_.dialogs.message(QStringLiteral("Save_Settings"), failure, QMessageBox::Ok,
+                                     QMessageBox::Warning);
         } catch (...) {
             reportFailure(QStringLiteral("Save_Settings"));
         }

@@ -125,6 +125,17 @@ void LocalScheduler::switchTake(int row, bool on, QString &mark)
     colour::setBackColour(w.optTAKE, on ? colour::Green : colour::ButtonFace);
 }
 
+void LocalScheduler::tellSkipped(int row)
+{
+    const SharedState &st = ctx_.state;
+    Told &told = toldSkipped_[size_t(row)];
+    if (told.logo == st.SchedLogo[row] && told.model == st.UnitModel)
+        return;
+    told = {st.SchedLogo[row], st.UnitModel};
+    ctx_.ShowError(schedule::SkippedRowMessage(row, st.SchedStart[row], st.SchedLogo[row], st.UnitModel), 0,
+                   QStringLiteral("Scan_Schedule x5a"));
+}
+
 int LocalScheduler::Scan_Schedule()
 {
     SharedState &st = ctx_.state;
@@ -134,9 +145,20 @@ int LocalScheduler::Scan_Schedule()
         const schedule::DayTime at = schedule::EvaluationTime(ctx_.clock.now(), st.SyncAdjust, LookAheadPhase);
         for (int row = 0; row <= SharedState::tblsiz; ++row) {
             mark = QStringLiteral("x0");
-            const bool active = schedule::RowActive(st, row, at);
+            bool active = schedule::RowActive(st, row, at);
             mark = QStringLiteral("x4");
             const long logo = st.SchedLogo[row];
+            // A logo the unit has no store for is never selected and its row
+            // never switched: the row counts as not active (a TAKE it left on
+            // under another model is switched off), and the rows after it run.
+            const bool inStores = schedule::LogoInStores(logo, st.UnitModel);
+            if (inStores)
+                toldSkipped_[size_t(row)] = {}; // mended: a new fault is told again
+            if (active && !inStores) {
+                mark = QStringLiteral("x5a");
+                tellSkipped(row);
+                active = false;
+            }
             if (LookAheadPhase) {
                 // A running logo transfer must not see its slot change under
                 // it: the selection waits for the first pass after it.
@@ -157,7 +179,7 @@ int LocalScheduler::Scan_Schedule()
                 if (st.SchedTakeOn[row])
                     switchTake(row, false, mark);
                 if (editor_) {
-                    const bool runnable = logo >= 1 && st.SchedStart[row] >= 0;
+                    const bool runnable = inStores && st.SchedStart[row] >= 0;
                     mark = runnable ? QStringLiteral("x8") : QStringLiteral("x9");
                     editor_->ColourRow(row, colour::WindowBack, runnable ? colour::Yellow : colour::WindowBack);
                 }

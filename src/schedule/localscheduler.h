@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QtGlobal>
+#include <array>
 #include <functional>
 
 class QTimer;
@@ -61,6 +62,15 @@ private:
     void selectLogo(int logo, QString &mark);
     void switchTake(int row, bool on, QString &mark);
     void send(int selector, QByteArray parameter);
+    // A due row whose logo the unit has no store for is skipped; this tells
+    // so once for the row's logo and the model it was checked against.
+    void tellSkipped(int row);
+
+    struct Told {
+        long logo = 0;
+        int model = -1;
+    };
+    std::array<Told, 20> toldSkipped_{};
 
     LinkContext &ctx_;
     QTimer *timer_;

@@ -204,6 +204,27 @@ bool RowOnForConflict(const SharedState &state, int row, DayTime at)
     return OnAt(state, row, at, 1);
 }
 
+bool LogoInStores(long logo, int unitModel)
+{
+    return logo >= 1 && logo <= StoreCount(unitModel);
+}
+
+QString SkippedRowMessage(int row, long start, long logo, int unitModel)
+{
+    const QString which = QStringLiteral("Schedule row %1 (START %2, LOGO %3)")
+                              .arg(numtext::Plain(row + 1), FormatSteps(start).trimmed(), numtext::Plain(logo));
+    const int stores = StoreCount(unitModel);
+    if (stores < 1)
+        return which
+            + QStringLiteral(" was skipped: the unit's model is not known yet, so no logo can be chosen for it. "
+                             "Nothing was sent for this row. Connect the unit so that it reports its model.");
+    const QString range = stores == 1 ? QStringLiteral("1") : QStringLiteral("1 to ") + numtext::Plain(stores);
+    return which
+        + QStringLiteral(" was skipped: the unit has no logo store %1 (its stores are %2). Nothing was sent for "
+                         "this row; choose a logo from %2 for it in Schedule View.")
+              .arg(numtext::Plain(logo), range);
+}
+
 DayTime EvaluationTime(const QDateTime &now, long syncAdjust, bool lookAhead)
 {
     const QDate date = now.date();

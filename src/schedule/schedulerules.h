@@ -61,6 +61,14 @@ bool RowActive(const SharedState &state, int row, DayTime at);
 // The conflict rule: the activity rule with the on-time one step longer.
 bool RowOnForConflict(const SharedState &state, int row, DayTime at);
 
+// A logo the unit has a store for: 1 to the store count of the model (1 to 4
+// on the HD unit, 1 to 31 on the 31-store model, none while the model is not
+// known).
+bool LogoInStores(long logo, int unitModel);
+// What the local scheduler tells when it skips a due row whose logo the unit
+// has no store for.
+QString SkippedRowMessage(int row, long start, long logo, int unitModel);
+
 // The moment a scheduler pass evaluates: the PC time (one reading) plus the
 // trim in seconds, rounded to the whole second (halves to even), plus 8 s in
 // the look-ahead pass, wrapped into the day before or after.

@@ -6,21 +6,40 @@
 #include "core/settingsstore.h"
 #include "core/sharedstate.h"
 
+#include <QStringList>
+
 namespace schedule {
 
-void Save_Settings(const SharedState &state, SettingsStore &settings, int lastRow)
+QString Save_Settings(const SharedState &state, SettingsStore &settings, int lastRow)
 {
     lastRow = qBound(-1, lastRow, kLastRow);
-    settings.save(ListName(ListStart), ListText(state.SchedStart, lastRow));
-    settings.save(ListName(ListEnd), ListText(state.SchedEnd, lastRow));
-    settings.save(ListName(ListOnTime), ListText(state.SchedOnTime, lastRow));
-    settings.save(ListName(ListRepeat), ListText(state.SchedRepeat, lastRow));
-    settings.save(ListName(ListLogo), ListText(state.SchedLogo, lastRow));
     std::array<long, 20> masks{};
     for (int row = 0; row <= lastRow; ++row)
         masks[row] = DaysMask(state, row);
-    settings.save(ListName(ListDays), ListText(masks, lastRow));
-    settings.save(QStringLiteral("gsync_adjust"), numtext::Plain(state.SyncAdjust));
+    const std::pair<QString, QString> values[] = {
+        {ListName(ListStart), ListText(state.SchedStart, lastRow)},
+        {ListName(ListEnd), ListText(state.SchedEnd, lastRow)},
+        {ListName(ListOnTime), ListText(state.SchedOnTime, lastRow)},
+        {ListName(ListRepeat), ListText(state.SchedRepeat, lastRow)},
+        {ListName(ListLogo), ListText(state.SchedLogo, lastRow)},
+        {ListName(ListDays), ListText(masks, lastRow)},
+        {QStringLiteral("gsync_adjust"), numtext::Plain(state.SyncAdjust)},
+    };
+    // The caller tells the operator, in one box.
+    SettingsStore::Quiet quiet(settings);
+    QStringList notWritten;
+    QString cause;
+    for (const auto &[key, text] : values) {
+        if (!settings.saveChecked(key, text)) {
+            notWritten << key;
+            cause = settings.lastFailure();
+        }
+    }
+    if (notWritten.isEmpty())
+        return {};
+    return QStringLiteral("The schedule was not saved: %1. Not written: %2. The edits stay in force until "
+                          "Tavrix ends; make the file and its folder writable, then press SAVE again.")
+        .arg(cause, notWritten.join(QStringLiteral(", ")));
 }
 
 } // namespace schedule

@@ -25,6 +25,7 @@ private slots:
     void okHidesAtOnce();
     void repeatedErrorKeepsLastLines();
     void textIsPlain();
+    void longTextMakesThePanelTaller();
     void promptAnswers_data();
     void promptAnswers();
     void promptCloseActsAsCancel();
@@ -216,6 +217,50 @@ void TestErrorPanel::repeatedErrorKeepsLastLines()
     const QStringList lines = s.text().split("\r\n");
     QCOMPARE(lines.size(), ErrorPanelState::kMaxLines);
     QCOMPARE(lines.last(), QString("error 999"));
+}
+
+void TestErrorPanel::longTextMakesThePanelTaller()
+{
+    QWidget host;
+    host.resize(twips(9000), twips(5750));
+    ErrorPanel panel(&host);
+    const QString text = "Settings could not be saved: /home/operator/.config/Velmo/Quindle.ini could not be "
+                         "written: the folder /home/operator/.config/Velmo could not be made. Changes are lost "
+                         "when Tavrix ends. Make the file and its folder writable; later changes are then saved.";
+    panel.ShowError(text, 0, "Settings Not Saved!");
+    QLabel *label = panel.lblErrMsg();
+    QCOMPARE(label->text(), text);
+    // Taller, as wide as designed, every line inside, OK below the text and
+    // inside the panel, the panel inside the window.
+    QCOMPARE(panel.width(), twips(3285));
+    QVERIFY(panel.height() > twips(1785));
+    QVERIFY(label->height() >= label->heightForWidth(label->width()));
+    QVERIFY(panel.cmdErrOK()->geometry().top() >= label->geometry().bottom());
+    QVERIFY(panel.rect().contains(panel.cmdErrOK()->geometry()));
+    QVERIFY(host.rect().contains(panel.geometry()));
+
+    // More than the window can hold: as tall as it allows, OK still inside.
+    for (int i = 0; i < 7; ++i)
+        panel.ShowError(text, 0, "Settings Not Saved!");
+    QVERIFY(host.rect().contains(panel.geometry()));
+    QVERIFY(panel.rect().contains(panel.cmdErrOK()->geometry()));
+
+    // Given while the window is still small: fitted again when it grows.
+    panel.cmdErrOK_Click();
+    host.resize(twips(9000), twips(2000));
+    panel.ShowError(text, 0, "Settings Not Saved!");
+    QVERIFY(label->height() < label->heightForWidth(label->width()));
+    host.resize(twips(9000), twips(5750));
+    host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    QVERIFY(label->height() >= label->heightForWidth(label->width()));
+    QVERIFY(panel.rect().contains(panel.cmdErrOK()->geometry()));
+    QVERIFY(host.rect().contains(panel.geometry()));
+
+    // After OK a short message has the design size again.
+    panel.cmdErrOK_Click();
+    panel.ShowError("short", 0, "Note!");
+    QCOMPARE(panel.geometry(), QRect(twips(1350), twips(1200), twips(3285), twips(1785)));
 }
 
 void TestErrorPanel::textIsPlain()

@@ -39,7 +39,43 @@ private slots:
     void garbageAndLongValuesLoad();
     void defaultLocationFollowsXdg();
     void sameValueLeavesFileAlone();
+    void failedWriteToldOnceAndAgainAfterASuccess();
+    void unreadableFileToldOnceAndLeftAlone_data();
+    void unreadableFileToldOnceAndLeftAlone();
+    void failureBeforeTheReportWaitsForIt();
+    void quietStoreLeavesTheTellingToTheCaller();
 };
+
+namespace {
+
+struct Told {
+    QString message;
+    QString title;
+};
+
+// The store's reports, as the window's error panel would get them.
+void Listen(SettingsStore &store, QList<Told> &told)
+{
+    store.setFailureReport([&told](const QString &m, const QString &t) { told.append({m, t}); });
+}
+
+// Puts a regular file where the settings folder is (moving the folder
+// aside), so that nothing can be written there, even by root.
+void Block(const QString &folder)
+{
+    QVERIFY(QDir().rename(folder, folder + ".aside"));
+    QFile f(folder);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("not a folder");
+}
+
+void Unblock(const QString &folder)
+{
+    QVERIFY(QFile::remove(folder));
+    QVERIFY(QDir().rename(folder + ".aside", folder));
+}
+
+} // namespace
 
 void TestSettingsStore::verbatimRoundTrip_data()
 {
@@ -204,6 +240,123 @@ void TestSettingsStore::sameValueLeavesFileAlone()
     QVERIFY(inode() != first);
     QCOMPARE(store.get("BMPpath1", ""), QString("/logos/b.bmp"));
 #endif
+}
+
+void TestSettingsStore::failedWriteToldOnceAndAgainAfterASuccess()
+{
+    QTemporaryDir dir;
+    const QString folder = dir.path() + "/Velmo";
+    SettingsStore store(folder);
+    QList<Told> told;
+    Listen(store, told);
+    const QString file = store.filePath("Quindle");
+
+    QVERIFY(store.saveChecked("A", "1"));
+    QVERIFY(told.isEmpty());
+
+    Block(folder);
+    // Callers see what they always saw: the write is dropped, a read gives
+    // the default.
+    QVERIFY(!store.saveChecked("B", "2"));
+    store.save("C", "3");
+    QCOMPARE(store.get("A", "dflt"), QString("dflt"));
+    QCOMPARE(told.size(), 1);
+    QCOMPARE(told[0].title, QString("Settings Not Saved!"));
+    QVERIFY2(told[0].message.startsWith("Settings could not be saved: " + file + " could not be written: "),
+             qPrintable(told[0].message));
+    QVERIFY2(told[0].message.contains("Changes are lost when Tavrix ends."),
+             qPrintable(told[0].message));
+    QVERIFY(store.lastFailure().startsWith(file + " could not be written: "));
+
+    Unblock(folder);
+    QVERIFY(store.saveChecked("E", "5"));
+    QVERIFY(store.lastFailure().isEmpty());
+    QCOMPARE(told.size(), 1);
+    QCOMPARE(readAll(file), QByteArray("[FormInit]\nA=1\nE=5\n"));
+
+    // The first failure after a success is told again, once.
+    Block(folder);
+    store.save("F", "6");
+    store.save("G", "7");
+    QCOMPARE(told.size(), 2);
+    QCOMPARE(told[1].title, QString("Settings Not Saved!"));
+    Unblock(folder);
+    QCOMPARE(readAll(file), QByteArray("[FormInit]\nA=1\nE=5\n"));
+}
+
+void TestSettingsStore::unreadableFileToldOnceAndLeftAlone_data()
+{
+    QTest::addColumn<bool>("folderInPlace");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("NUL byte") << false << "it holds a NUL byte";
+    QTest::newRow("a folder in place of the file") << true << "";
+}
+
+void TestSettingsStore::unreadableFileToldOnceAndLeftAlone()
+{
+    QFETCH(bool, folderInPlace);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    SettingsStore store(dir.path());
+    const QString file = store.filePath("Quindle");
+    static const char raw[] = "[FormInit]\nComPort= 3\nTQ_Model=1\n\0junk\n";
+    const QByteArray binary(raw, sizeof raw - 1);
+    if (folderInPlace)
+        QVERIFY(QDir().mkpath(file));
+    else
+        writeAll(file, binary);
+    QList<Told> told;
+    Listen(store, told);
+    QCOMPARE(store.get("ComPort", ""), QString(""));
+    QCOMPARE(store.get("TQ_Model", "5"), QString("5"));
+    store.save("ComPort", " 9");
+    QVERIFY(!store.saveChecked("TQ_Model", "4"));
+    QCOMPARE(told.size(), 1);
+    QCOMPARE(told[0].title, QString("Settings Not Read!"));
+    QVERIFY2(told[0].message.startsWith("The settings file " + file + " could not be read: " + reason),
+             qPrintable(told[0].message));
+    QVERIFY2(told[0].message.contains("Tavrix runs on its defaults, leaves the file as it is"),
+             qPrintable(told[0].message));
+    if (folderInPlace) {
+        QVERIFY(QFileInfo(file).isDir());
+        QVERIFY(QDir(file).isEmpty());
+    } else {
+        QCOMPARE(readAll(file), binary);
+    }
+}
+
+void TestSettingsStore::failureBeforeTheReportWaitsForIt()
+{
+    QTemporaryDir dir;
+    const QString blocked = dir.path() + "/file-not-folder";
+    writeAll(blocked, "x");
+    SettingsStore store(blocked + "/Velmo");
+    store.get("TQ_Model", "5");
+    store.save("TQ_Model", "1");
+    QList<Told> told;
+    Listen(store, told);
+    QCOMPARE(told.size(), 1);
+    QVERIFY(told[0].message.contains(store.filePath("Quindle")));
+    store.save("TQ_Model", "3");
+    QCOMPARE(told.size(), 1);
+}
+
+void TestSettingsStore::quietStoreLeavesTheTellingToTheCaller()
+{
+    QTemporaryDir dir;
+    const QString blocked = dir.path() + "/file-not-folder";
+    writeAll(blocked, "x");
+    SettingsStore store(blocked + "/Velmo");
+    QList<Told> told;
+    Listen(store, told);
+    {
+        SettingsStore::Quiet quiet(store);
+        QVERIFY(!store.saveChecked("S_Start", "1,"));
+        QVERIFY(store.lastFailure().startsWith(store.filePath("Quindle") + " could not be written: "));
+    }
+    // Counted as told: the next failure belongs to the same spell.
+    store.save("S_End", "1,");
+    QVERIFY(told.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestSettingsStore)

@@ -3,8 +3,10 @@
 #include "logosendrig.h"
 
 #include "core/errorpanel.h"
+#include "schedule/localscheduler.h"
 
 #include <QAction>
+#include <QUuid>
 #include <QtTest>
 
 using namespace e2e;
@@ -16,6 +18,41 @@ QByteArray Hex(const char *text)
     return QByteArray::fromHex(QByteArray(text).replace(' ', ""));
 }
 
+// The program on the HD unit with a clock the test sets.
+struct ClockedProgram {
+    QTemporaryDir config;
+    SharedState state;
+    SettingsStore settings{config.path()};
+    // 2026-12-13 is a Sunday.
+    FixedClock clock{QDateTime(QDate(2026, 12, 13), QTime(12, 0, 0))};
+    ScriptedDialogs dialogs;
+    SerialPortControl port;
+    std::unique_ptr<frmTavrix4> window;
+
+    explicit ClockedProgram(UnitSimProcess &sim)
+    {
+        qputenv("TAVRIX_COM_DIR", sim.portsDir().toLocal8Bit());
+        settings.save("ComPort", " " + QString::number(sim.com()));
+        settings.save("TQ_Model", " 5");
+        window = std::make_unique<frmTavrix4>(frmTavrix4::Env{
+            state, settings, clock, &dialogs, &port, {"tavrix"},
+            "tavrix-e2e-" + QUuid::createUuid().toString(QUuid::Id128)});
+        window->Form_Load();
+    }
+    QString panel() const { return window->w.frameError->state().text(); }
+};
+
+// Every "AJ" word in the bytes, with its parameter and blanks.
+QByteArrayList LogoSelects(const QByteArray &bytes)
+{
+    QByteArrayList out;
+    for (qsizetype i = bytes.indexOf("AJ"); i >= 0; i = bytes.indexOf("AJ", i + 2)) {
+        const qsizetype end = bytes.indexOf("    ", i);
+        out << bytes.mid(i, end < 0 ? -1 : end + 4 - i);
+    }
+    return out;
+}
+
 } // namespace
 
 class TestScheduleE2E : public QObject
@@ -24,6 +61,7 @@ class TestScheduleE2E : public QObject
 private slots:
     void initTestCase() { qputenv("QT_LOGGING_RULES", "qt.qpa.*=false"); }
     void sendsTheTable();
+    void schedulerSkipsLogosTheUnitHasNot();
 };
 
 void TestScheduleE2E::sendsTheTable()
@@ -70,6 +108,54 @@ void TestScheduleE2E::sendsTheTable()
     QVERIFY(got == expected);
     QVERIFY2(WaitFor([&] { return p.panel().contains("Timing table has been downloaded and saved."); }, 8000),
              qPrintable(p.panel()));
+}
+
+void TestScheduleE2E::schedulerSkipsLogosTheUnitHasNot()
+{
+    UnitSimProcess sim({.model = "hd", .com = 8});
+    QVERIFY2(sim.start(), qPrintable(sim.errorString()));
+    ClockedProgram p(sim);
+    QVERIFY(WaitFor([&] { return p.state.LinkReady; }, 8000));
+    QCOMPARE(p.state.UnitModel, 5);
+
+    // Two rows on all day, every day: logo 300 (the HD unit has stores 1 to
+    // 4) and, after it, logo 2.
+    for (const auto &[row, logo] : {std::pair{0, 300L}, std::pair{1, 2L}}) {
+        p.state.SchedStart[row] = 0;
+        p.state.SchedEnd[row] = 5760;
+        p.state.SchedOnTime[row] = 240;
+        p.state.SchedRepeat[row] = 240;
+        p.state.SchedLogo[row] = logo;
+        p.state.SchedDays[row] = 127;
+    }
+    QVERIFY(WaitFor([&] { return p.port.bytesToWrite() == 0; }, 8000));
+    QTest::qWait(300);
+    p.window->w.frameError->cmdErrOK_Click();
+    const qsizetype before = sim.received().size();
+
+    // The scheduler on, as the operator switches it; its own timer runs.
+    p.window->w.mnuScheduleOnOff->trigger();
+    QVERIFY(p.state.SchedulerRunning);
+    QVERIFY(WaitFor([&] { return sim.statusValue("take") == "1"; }, 8000));
+    QTest::qWait(2500); // a few more passes of both kinds
+    p.window->w.mnuScheduleOnOff->trigger();
+    QVERIFY(WaitFor([&] { return p.port.bytesToWrite() == 0; }, 8000));
+    QTest::qWait(300);
+
+    const QByteArray got = sim.received().mid(before);
+    const QByteArrayList selects = LogoSelects(got);
+    QVERIFY2(!selects.isEmpty(), got.constData());
+    for (const QByteArray &s : selects)
+        QVERIFY2(s == "AJ02    ", got.constData());
+    QCOMPARE(got.count("AT1    "), 1);
+    QVERIFY2(!got.contains("AT0"), got.constData());
+    QCOMPARE(sim.statusValue("logo"), QByteArray("2"));
+    QVERIFY(!p.state.SchedTakeOn[0]);
+    QVERIFY(p.state.SchedTakeOn[1]);
+    const QString panel = p.panel();
+    QCOMPARE(panel.count("was skipped"), 1);
+    QVERIFY2(panel.contains("Schedule row 1 (START 0:00:00, LOGO 300) was skipped: the unit has no logo store 300"),
+             qPrintable(panel));
 }
 
 QTEST_MAIN(TestScheduleE2E)

@@ -86,6 +86,8 @@ private slots:
     void storedValueOutOfRange_data();
     void storedValueOutOfRange();
     void refusedDuringTransfer();
+    void closedPortStoresAndSaysNothingWasSent_data();
+    void closedPortStoresAndSaysNothingWasSent();
     void hourglassWhileOpen();
     void captions();
 };
@@ -238,6 +240,44 @@ void TestGpiSetup::refusedDuringTransfer()
     QCOMPARE(opened, 0);
     QCOMPARE(r.port.sent(), QByteArray());
     QVERIFY(r.w.frameError->state().text().contains(QStringLiteral("a logo transfer is running")));
+}
+
+void TestGpiSetup::closedPortStoresAndSaysNothingWasSent_data()
+{
+    QTest::addColumn<bool>("portChosen");
+    QTest::addColumn<QString>("why");
+    QTest::newRow("no port chosen") << false
+                                    << "no COM port is selected. Choose the unit's port in the Com Select menu, then";
+    QTest::newRow("port gone") << true << "the COM port could not be opened. Check the cable and the port, then";
+}
+
+void TestGpiSetup::closedPortStoresAndSaysNothingWasSent()
+{
+    QFETCH(bool, portChosen);
+    QFETCH(QString, why);
+    GpiRig r;
+    r.port.close();
+    r.port.present.clear();
+    r.state.CommPortNo = portChosen ? 1 : 0;
+    r.port.clearRecord();
+    r.menu.runDialog = [](frm_GPI_Setup &d) {
+        d.show();
+        QTest::mouseClick(d.opt_GPI[3], Qt::LeftButton);
+        QTest::mouseClick(d.optSelectLogo[1], Qt::LeftButton);
+        d.Cmd_OK->click();
+    };
+    r.w.mnu_GPI_Setup->trigger();
+    // The choice is stored and shown; nothing went out, and the operator is told.
+    QCOMPARE(r.port.sent(), QByteArray());
+    QCOMPARE(r.stored("GPI_Type"), QStringLiteral(" 3"));
+    QCOMPARE(r.stored("GPI_Mode"), QStringLiteral(" 1"));
+    QCOMPARE(r.w.mnu_GPI_Setup->text(), QStringLiteral("GPI Setup: Mode= 2: Ctrl= 4"));
+    const ErrorPanelState &panel = r.w.frameError->state();
+    QVERIFY(panel.visible());
+    QCOMPARE(panel.title(), QStringLiteral("Communication Error!"));
+    QVERIFY2(panel.text().endsWith("The GPI setup was not sent to the unit: " + why
+                                   + " open GPI Setup and press Save & Update again."),
+             qPrintable(panel.text()));
 }
 
 void TestGpiSetup::hourglassWhileOpen()

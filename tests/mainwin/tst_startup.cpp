@@ -84,6 +84,7 @@ private slots:
     void timeText_data();
     void timeText();
     void firstStart();
+    void unreadableSettingsFileIsToldAndLeftAlone();
     void badLogoSelect_data();
     void badLogoSelect();
     void storedLogoSelect();
@@ -167,6 +168,38 @@ void TestStartup::firstStart()
     QCOMPARE(win->w.LOGO_SELECT->height(), twips(65));
     QVERIFY(win->w.LOGO_SELECT->isHidden());
     QVERIFY(win->w.frameError->isHidden());
+}
+
+void TestStartup::unreadableSettingsFileIsToldAndLeftAlone()
+{
+    Fixture f;
+    static const char raw[] = "[FormInit]\nComPort= 3\nTQ_Model=1\nLogoSelect= 2\n\0\n";
+    const QByteArray binary(raw, sizeof raw - 1);
+    {
+        QFile file(f.settings.filePath("Quindle"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(binary);
+    }
+    f.fake.present = {3};
+    auto win = f.window();
+    win->Form_Load();
+    // The defaults, not the file's values.
+    QCOMPARE(f.state.CommPortNo, 0);
+    QCOMPARE(f.state.UnitModel, 5);
+    QCOMPARE(f.state.CurrentLogo, 1);
+    // The file as it was, and the operator told once.
+    QCOMPARE(f.file(), binary);
+    const ErrorPanelState &panel = win->w.frameError->state();
+    QVERIFY(panel.visible());
+    QCOMPARE(panel.title(), QString("Settings Not Read!"));
+    QCOMPARE(panel.text(), "The settings file " + f.settings.filePath("Quindle")
+                               + " could not be read: it holds a NUL byte. Tavrix runs on its defaults, leaves "
+                                 "the file as it is and saves no setting. Repair or remove the file, then start "
+                                 "Tavrix again.");
+    // A change made now is not written either, and not told again.
+    win->w.mnuScheduleOnOff->trigger();
+    QCOMPARE(f.file(), binary);
+    QCOMPARE(panel.text().count("could not be read"), 1);
 }
 
 void TestStartup::badLogoSelect_data()

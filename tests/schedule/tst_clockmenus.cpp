@@ -30,6 +30,7 @@ private slots:
     void setWithOffset();
     void instantIsTakenWhenSent();
     void clearClock();
+    void portLostWhileTheDialogIsOpenIsSaid();
     void leaveClock_data();
     void leaveClock();
     void saveOffsetStoresAndStays();
@@ -149,6 +150,25 @@ void TestClockMenus::clearClock()
     QCOMPARE(r.state.ClockAdjust, 12L);
     QCOMPARE(r.panelTitle(), QStringLiteral("Note!"));
     QVERIFY(r.panelText().contains(QStringLiteral("cleared")));
+}
+
+void TestClockMenus::portLostWhileTheDialogIsOpenIsSaid()
+{
+    ClockRig r;
+    r.makeReady();
+    r.menus.runTimeSet = [&r](frmTimeSet &d) {
+        // The adapter is pulled while the dialog is open.
+        r.port.present.clear();
+        r.port.close();
+        d.btn_OK->click();
+    };
+    r.menus.mnu_send_time_date_Click();
+    QCOMPARE(r.sent(), QByteArray());
+    QCOMPARE(r.panelTitle(), QStringLiteral("Communication Error!"));
+    QVERIFY2(r.panelText().endsWith(QStringLiteral("The QNDL clock was not set: the COM port could not be opened. "
+                                                   "Check the cable and the port, then send the time again.")),
+             qPrintable(r.panelText()));
+    QVERIFY(!r.panelText().contains(QStringLiteral("Time set with New offset.")));
 }
 
 void TestClockMenus::leaveClock_data()

@@ -16,6 +16,8 @@ private slots:
     void refusedAnswers_data();
     void refusedAnswers();
     void sameAnswerWritesNothing();
+    void refusedRuleIsNotOfferedAgain();
+    void closedPortStoresAndSaysNothingWasSent();
     void refusedDuringTransfer();
 };
 
@@ -80,18 +82,24 @@ void TestDstMenu::refusedAnswers_data()
         << "3,0,2" << "11, 0, 1" << "invalid length Fall date string: Format mm,dw,wk" << "3,0,2" << "11,0,1";
     QTest::newRow("fall letter") << "" << "11,0,a" << "Invalid character in Fall date string 11,0,a" << "3,0,8"
                                  << "11,0,1";
-    // Pass the typed checks, but no command can be made from them: stored as
-    // typed, nothing sent, and the operator is told why.
-    QTest::newRow("empty spring week") << "12,0," << "" << "the spring rule \"12,0,\" has no week of the month"
-                                       << "12,0," << "11,0,1";
-    QTest::newRow("blank fall week") << "" << "11,0,  " << "the fall rule \"11,0,\" has no week of the month"
-                                     << "3,0,8" << "11,0,";
-    QTest::newRow("further comma") << "3,0,2,1" << "" << "the spring rule \"3,0,2,1\" has more than three fields"
-                                   << "3,0,2,1" << "11,0,1";
-    QTest::newRow("month 20") << "" << "20,0,1" << "the fall rule \"20,0,1\" has the month 20" << "3,0,8"
-                              << "20,0,1";
-    QTest::newRow("blank day") << "" << "11, ,1" << "the fall rule \"11, ,1\" has no day of the week" << "3,0,8"
-                               << "11, ,1";
+    // Pass the typed checks, but no command can be made from them: refused
+    // when typed, before they are stored, and nothing is sent.
+    QTest::newRow("empty spring week")
+        << "12,0," << ""
+        << "The spring rule \"12,0,\" has no week of the month, so no command can be made from it; it was not "
+           "stored and nothing was sent."
+        << "3,0,8" << "11,0,1";
+    QTest::newRow("blank fall week") << "" << "11,0,  " << "The fall rule \"11,0,\" has no week of the month"
+                                     << "3,0,8" << "11,0,1";
+    QTest::newRow("further comma") << "3,0,2,1" << "" << "The spring rule \"3,0,2,1\" has more than three fields"
+                                   << "3,0,8" << "11,0,1";
+    QTest::newRow("month 20") << "" << "20,0,1" << "The fall rule \"20,0,1\" has the month 20" << "3,0,8"
+                              << "11,0,1";
+    QTest::newRow("blank day") << "" << "11, ,1" << "The fall rule \"11, ,1\" has no day of the week" << "3,0,8"
+                               << "11,0,1";
+    // The spring rule passed and is stored before the fall rule is looked at.
+    QTest::newRow("fall refused; spring already saved")
+        << "4,0,1" << "11,0," << "The fall rule \"11,0,\" has no week of the month" << "4,0,1" << "11,0,1";
 }
 
 void TestDstMenu::refusedAnswers()
@@ -126,6 +134,41 @@ void TestDstMenu::sameAnswerWritesNothing()
     r.menus.mnu_dst_setup_Click();
     QCOMPARE(r.storedFile(), before);
     QCOMPARE(r.sent(), QByteArray("ASC 20,83,50,0,82,11,48,0,82,Z    "));
+}
+
+void TestDstMenu::refusedRuleIsNotOfferedAgain()
+{
+    ClockRig r;
+    r.makeReady();
+    r.settings.save(QStringLiteral("DST_SpringDate"), QStringLiteral("3,0,8"));
+    r.settings.save(QStringLiteral("DST_FallDate"), QStringLiteral("11,0,1"));
+    const QByteArray before = r.storedFile();
+    r.dialogs.answers = QStringList{QStringLiteral("12,0,"), QString()};
+    r.w.mnu_dst_setup->trigger();
+    QCOMPARE(r.sent(), QByteArray());
+    QCOMPARE(r.storedFile(), before);
+    // The next use offers the stored rules again and sends them.
+    r.dialogs.presets.clear();
+    r.dialogs.answers = QStringList{QString(), QString()};
+    r.w.mnu_dst_setup->trigger();
+    QCOMPARE(r.dialogs.presets, (QStringList{QStringLiteral("3,0,8"), QStringLiteral("11,0,1")}));
+    QCOMPARE(r.sent(), QByteArray("ASC 20,83,68,0,82,11,48,0,82,Z    "));
+}
+
+void TestDstMenu::closedPortStoresAndSaysNothingWasSent()
+{
+    ClockRig r; // no port chosen, none open
+    r.settings.save(QStringLiteral("DST_SpringDate"), QStringLiteral("3,0,8"));
+    r.settings.save(QStringLiteral("DST_FallDate"), QStringLiteral("11,0,1"));
+    r.dialogs.answers = QStringList{QStringLiteral("4,0,1"), QString()};
+    r.w.mnu_dst_setup->trigger();
+    QCOMPARE(r.port.sent(), QByteArray());
+    QCOMPARE(r.settings.get(QStringLiteral("DST_SpringDate"), QString()), QStringLiteral("4,0,1"));
+    QVERIFY(r.panelShown());
+    QCOMPARE(r.panelTitle(), QStringLiteral("Communication Error!"));
+    QCOMPARE(r.panelText(), QStringLiteral("The daylight saving rules were not sent to the unit: no COM port is "
+                                           "selected. Choose the unit's port in the Com Select menu, then use "
+                                           "Daylight Saving Time Setup again."));
 }
 
 void TestDstMenu::refusedDuringTransfer()

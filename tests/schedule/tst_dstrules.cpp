@@ -14,6 +14,8 @@ private slots:
     void refused();
     void check_data();
     void check();
+    void encodable_data();
+    void encodable();
     void questions();
 };
 
@@ -103,6 +105,43 @@ void TestDstRules::check()
     QFETCH(bool, fall);
     QFETCH(QString, message);
     QCOMPARE(dstrules::CheckAnswer(answer, fall), message);
+}
+
+void TestDstRules::encodable_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("fall");
+    QTest::addColumn<QString>("problem"); // empty: passes
+    QTest::newRow("empty keeps the stored rule") << "" << false << "";
+    QTest::newRow("3,0,2") << "3,0,2" << false << "";
+    QTest::newRow("fall with blanks") << "11, 0, 1" << true << "";
+    QTest::newRow("limited, not refused") << "3,9,0" << false << "";
+    QTest::newRow("month 19") << "19,0,1" << true << "";
+    QTest::newRow("no week") << "12,0," << false << "has no week of the month";
+    QTest::newRow("blank week") << "11,0, " << true << "has no week of the month";
+    QTest::newRow("no day") << "12,,1" << false << "has no day of the week";
+    QTest::newRow("no month") << ",0,1" << true << "has no month";
+    QTest::newRow("fourth field") << "3,0,2,1" << false << "has more than three fields";
+    QTest::newRow("month 20") << "20,0,1" << true << "has the month 20, which is out of range";
+    QTest::newRow("two numbers in a field") << "11,0 1,1" << true << "has a day of the week that is not a whole number";
+}
+
+void TestDstRules::encodable()
+{
+    QFETCH(QString, answer);
+    QFETCH(bool, fall);
+    QFETCH(QString, problem);
+    const QString told = dstrules::CheckEncodable(answer, fall);
+    if (problem.isEmpty()) {
+        QCOMPARE(told, QString());
+        return;
+    }
+    const QString which = fall ? "fall" : "spring";
+    QCOMPARE(told, "The " + which + " rule \"" + answer + "\" " + problem
+                       + ", so no command can be made from it; it was not stored and nothing was sent. Enter it as "
+                         "mm,dw,wk (month 0-12, day of the week 0-7 with 0 for Sunday, week of the month 1-5), for "
+                         "example "
+                       + (fall ? "11,0,1." : "3,0,2."));
 }
 
 void TestDstRules::questions()

@@ -90,8 +90,10 @@ private slots:
     void trimOutsideTheSliderIsKept();
     void clockLabel();
     void saveAndExit();
+    void saveThatCannotBeWrittenSaysSo();
     void editsReachTheNextSendWithoutSave();
     void schedulerColoursRowsWhileOpen();
+    void rowWithALogoTheUnitHasNotIsShownAsItIs();
     void lockMenu();
     void viewMenuOpensModally();
     void helpPages();
@@ -463,6 +465,52 @@ void TestFrmSchedule::saveAndExit()
     QCOMPARE(e.settings.get("S_Start", "?"), "150," + QString("-1,").repeated(19));
 }
 
+void TestFrmSchedule::saveThatCannotBeWrittenSaysSo()
+{
+    Editor e;
+    e.row(0, 100, 200, 4, 8, 1, 127);
+    const QString folder = e.dir.path();
+    const QString file = e.settings.filePath("Quindle");
+    QVERIFY(e.settings.saveChecked("S_Start", "7," + QString("-1,").repeated(19)));
+    frmSchedule &f = e.open();
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    QFile stored(file);
+    QVERIFY(stored.open(QIODevice::ReadOnly));
+    const QByteArray before = stored.readAll();
+    stored.close();
+
+    // A regular file where the settings folder was: nothing can be written
+    // there, even by root.
+    QVERIFY(QDir().rename(folder, folder + ".aside"));
+    {
+        QFile blocker(folder);
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+    }
+    const QPoint save = f.cmdButtons[1]->mapTo(&f, f.cmdButtons[1]->rect().center());
+    QTest::mouseClick(f.windowHandle(), Qt::LeftButton, {}, save);
+    QCOMPARE(e.dialogs.asked.size(), 1);
+    const QString box = e.dialogs.asked.first();
+    QVERIFY2(box.startsWith("Save_Settings|The schedule was not saved: " + file + " could not be written: "),
+             qPrintable(box));
+    QVERIFY2(box.contains(". Not written: S_Start, S_End, S_ON, S_OFF, S_Logo, S_Days, gsync_adjust. The edits "
+                          "stay in force until Tavrix ends; make the file and its folder writable, then press "
+                          "SAVE again."),
+             qPrintable(box));
+    QCOMPARE(e.state.SchedStart[0], 100L);
+
+    // Once the folder is back, SAVE writes and says nothing.
+    QVERIFY(QFile::remove(folder));
+    QVERIFY(QDir().rename(folder + ".aside", folder));
+    QVERIFY(stored.open(QIODevice::ReadOnly));
+    QCOMPARE(stored.readAll(), before);
+    stored.close();
+    QTest::mouseClick(f.windowHandle(), Qt::LeftButton, {}, save);
+    QCOMPARE(e.dialogs.asked.size(), 1);
+    QCOMPARE(e.settings.get("S_Start", "?"), "100," + QString("-1,").repeated(19));
+    QCOMPARE(e.settings.get("S_Logo", "?"), "1," + QString("0,").repeated(19));
+}
+
 void TestFrmSchedule::editsReachTheNextSendWithoutSave()
 {
     SchedRig rig;
@@ -513,6 +561,41 @@ void TestFrmSchedule::schedulerColoursRowsWhileOpen()
     scheduler.tmrSchedule_Timer();
     scheduler.tmrSchedule_Timer();
     QVERIFY2(!rig.panelShown(), qPrintable(rig.panelText()));
+}
+
+void TestFrmSchedule::rowWithALogoTheUnitHasNotIsShownAsItIs()
+{
+    SchedRig rig; // the HD unit: stores 1 to 4
+    rig.linkUp();
+    SharedState &s = rig.state;
+    // Rows 0 and 1 on together all day; row 0's logo is no store of the unit.
+    for (int r = 0; r < 2; ++r) {
+        s.SchedStart[r] = 0, s.SchedEnd[r] = 5760, s.SchedOnTime[r] = 240, s.SchedRepeat[r] = 240;
+        s.SchedDays[r] = 127;
+    }
+    s.SchedLogo[0] = 300;
+    s.SchedLogo[1] = 2;
+    LocalScheduler &scheduler = rig.window->scheduler();
+    bool ran = false;
+    rig.window->scheduleMenus().hooks.ShowModal = [&](frmSchedule &f) {
+        // The cell and the conflict marks show the row as stored.
+        QCOMPARE(f.txtLogo[0]->text(), QString("300"));
+        QCOMPARE(colour::backColour(f.Command1[0 * 7 + 0]), quint32(0x8080FF));
+        QCOMPARE(colour::backColour(f.Command1[1 * 7 + 0]), quint32(0x8080FF));
+        QCOMPARE(schedule::foreColour(f.txtLogo[0]), colour::Red);
+        // The scheduler runs row 1 and colours row 0 as a row that does not run.
+        scheduler.LookAheadPhase = true; // the next tick is a normal pass
+        scheduler.tmrSchedule_Timer();
+        QCOMPARE(colour::backColour(f.txtTON[0]), colour::WindowBack);
+        QCOMPARE(colour::backColour(f.txtOFF[0]), colour::WindowBack);
+        QCOMPARE(colour::backColour(f.txtTON[1]), colour::Yellow);
+        ran = true;
+    };
+    rig.window->w.mnuScheduleEdit[0]->trigger();
+    QVERIFY(ran);
+    QCOMPARE(rig.port.sent(), QByteArray("AT1    "));
+    QCOMPARE(s.SchedLogo[0], 300L);
+    QVERIFY(rig.panelText().contains("Schedule row 1 (START 0:00:00, LOGO 300) was skipped"));
 }
 
 void TestFrmSchedule::lockMenu()

@@ -79,6 +79,9 @@ private slots:
     void idleRowsNeverSwitch_data();
     void idleRowsNeverSwitch();
     void logoWithoutSlotControls();
+    void logoOutsideTheStoresIsSkipped_data();
+    void logoOutsideTheStoresIsSkipped();
+    void takeLeftOnByAnotherModelIsSwitchedOff();
     void takeRefusedDuringTransfer();
     void twoRowsBothSelectEverySecond();
     void rowMadeInactiveByAnEditIsSwitchedOff();
@@ -194,6 +197,87 @@ void TestLocalScheduler::logoWithoutSlotControls()
     QVERIFY(rig.state.SchedTakeOn[1]);
     QCOMPARE(commands.count("AT1    "), 2); // once for each row
     QCOMPARE(rig.window->scheduler().SchedUnitLogo, 3);
+}
+
+void TestLocalScheduler::logoOutsideTheStoresIsSkipped_data()
+{
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<long>("badLogo");
+    QTest::addColumn<long>("goodLogo");
+    QTest::addColumn<QString>("told");
+    QTest::newRow("HD, logo 300") << " 5" << 300L << 2L << "the unit has no logo store 300 (its stores are 1 to 4)";
+    QTest::newRow("HD, logo 99") << " 5" << 99L << 2L << "the unit has no logo store 99 (its stores are 1 to 4)";
+    QTest::newRow("HD, logo 5") << " 5" << 5L << 4L << "the unit has no logo store 5 (its stores are 1 to 4)";
+    QTest::newRow("31 stores, logo 32") << "31" << 32L << 31L << "the unit has no logo store 32 (its stores are 1 to 31)";
+    QTest::newRow("VO-1, logo 2") << " 1" << 2L << 1L << "the unit has no logo store 2 (its stores are 1)";
+}
+
+void TestLocalScheduler::logoOutsideTheStoresIsSkipped()
+{
+    QFETCH(QString, model);
+    QFETCH(long, badLogo);
+    QFETCH(long, goodLogo);
+    QFETCH(QString, told);
+    SchedRig rig(model);
+    rig.linkUp();
+    // The row the unit cannot run comes first: the rows after it still run.
+    SetRow(rig.state, 0, 0, 5760, 4, 8, badLogo, 127);
+    SetRow(rig.state, 1, 240, 5760, 4, 8, goodLogo, 127); // from 1:00
+    rig.clock.set(Sunday(0, 59, 50));
+    const QList<Sent> sent = Run(rig, Sunday(1, 0, 30));
+    const QByteArray select = "AJ" + QByteArray::number(goodLogo).rightJustified(2, '0') + "    ";
+    QByteArrayList commands;
+    for (const Sent &s : sent)
+        commands << s.command;
+    // Only the good row's logo and its one TAKE on went out, and nothing after that.
+    QVERIFY2(!commands.isEmpty() && commands.first() == select, qPrintable(Describe(sent)));
+    for (const QByteArray &c : commands)
+        QVERIFY2(c == select || c == "AT1    ", qPrintable(Describe(sent)));
+    QCOMPARE(commands.count("AT1    "), 1);
+    QVERIFY(!rig.state.SchedTakeOn[0]);
+    QVERIFY(rig.state.SchedTakeOn[1]);
+    QCOMPARE(rig.window->scheduler().SchedUnitLogo, int(goodLogo));
+    // Told once, under the pass's mark, naming the row and the reason; the
+    // stored row is left as it is.
+    QCOMPARE(rig.panelTitle(), QString("Scan_Schedule x5a"));
+    const QString text = rig.panelText();
+    QCOMPARE(text.count("was skipped"), 1);
+    QVERIFY2(text.contains(QString("Schedule row 1 (START 0:00:00, LOGO %1) was skipped: ").arg(badLogo)),
+             qPrintable(text));
+    QVERIFY2(text.contains(told), qPrintable(text));
+    QVERIFY2(text.contains("Nothing was sent for this row"), qPrintable(text));
+    QCOMPARE(rig.state.SchedLogo[0], badLogo);
+
+    // Mended and broken again: told again, once.
+    rig.window->w.frameError->cmdErrOK_Click();
+    rig.state.SchedLogo[0] = 1;
+    rig.window->scheduler().Scan_Schedule();
+    rig.state.SchedLogo[0] = badLogo;
+    rig.port.clearRecord();
+    const QList<Sent> again = Run(rig, Sunday(1, 0, 40));
+    QCOMPARE(rig.panelText().count("was skipped"), 1);
+    for (const Sent &s : again)
+        QVERIFY2(!s.command.startsWith("AJ" + QByteArray::number(badLogo)), qPrintable(Describe(again)));
+}
+
+void TestLocalScheduler::takeLeftOnByAnotherModelIsSwitchedOff()
+{
+    // Logo 20 ran on the 31-store model; the unit is then taken for the HD
+    // unit, which has no store 20: the row is switched off and not on again.
+    SchedRig rig("31");
+    rig.linkUp();
+    SetRow(rig.state, 0, 0, 5760, 240, 240, 20, 127);
+    rig.clock.set(Sunday(10, 0, 0));
+    Run(rig, Sunday(10, 0, 2));
+    QVERIFY(rig.state.SchedTakeOn[0]);
+    rig.port.clearRecord();
+    rig.state.UnitModel = 5;
+    const QList<Sent> sent = Run(rig, Sunday(10, 0, 10));
+    QCOMPARE(sent.size(), 1);
+    QCOMPARE(sent[0].command, QByteArray("AT0    "));
+    QVERIFY(!rig.state.SchedTakeOn[0]);
+    QVERIFY2(rig.panelText().contains("the unit has no logo store 20 (its stores are 1 to 4)"),
+             qPrintable(rig.panelText()));
 }
 
 void TestLocalScheduler::takeRefusedDuringTransfer()

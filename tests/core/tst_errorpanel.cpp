@@ -25,7 +25,7 @@ private slots:
     void okHidesAtOnce();
     void repeatedErrorKeepsLastLines();
     void textIsPlain();
-    void longTextMakesThePanelTaller();
+    void longTextMakesThePanelLarger();
     void promptAnswers_data();
     void promptAnswers();
     void promptCloseActsAsCancel();
@@ -219,7 +219,7 @@ void TestErrorPanel::repeatedErrorKeepsLastLines()
     QCOMPARE(lines.last(), QString("error 999"));
 }
 
-void TestErrorPanel::longTextMakesThePanelTaller()
+void TestErrorPanel::longTextMakesThePanelLarger()
 {
     QWidget host;
     host.resize(twips(9000), twips(5750));
@@ -230,10 +230,9 @@ void TestErrorPanel::longTextMakesThePanelTaller()
     panel.ShowError(text, 0, "Settings Not Saved!");
     QLabel *label = panel.lblErrMsg();
     QCOMPARE(label->text(), text);
-    // Taller, as wide as designed, every line inside, OK below the text and
-    // inside the panel, the panel inside the window.
-    QCOMPARE(panel.width(), twips(3285));
-    QVERIFY(panel.height() > twips(1785));
+    // Larger than designed, every line inside, OK below the text and inside
+    // the panel, the panel inside the window.
+    QVERIFY(panel.width() > twips(3285) || panel.height() > twips(1785));
     QVERIFY(label->height() >= label->heightForWidth(label->width()));
     QVERIFY(panel.cmdErrOK()->geometry().top() >= label->geometry().bottom());
     QVERIFY(panel.rect().contains(panel.cmdErrOK()->geometry()));

@@ -68,6 +68,15 @@ TestPicture PictureSd()
 class TestLogoSendBench : public QObject
 {
     Q_OBJECT
+public:
+    TestLogoSendBench()
+    {
+        // The largest picture is nine minutes on the line: more than Qt
+        // Test's five-minute watchdog allows one function.
+        if (qEnvironmentVariableIsEmpty("QTEST_FUNCTION_TIMEOUT"))
+            qputenv("QTEST_FUNCTION_TIMEOUT", "1200000");
+    }
+
 private slots:
     void initTestCase()
     {

@@ -246,7 +246,7 @@ void TestErrorPanel::longTextMakesThePanelLarger()
 
     // Given while the window is still small: fitted again when it grows.
     panel.cmdErrOK_Click();
-    host.resize(twips(9000), twips(2000));
+    host.resize(twips(4800), twips(2000));
     panel.ShowError(text, 0, "Settings Not Saved!");
     QVERIFY(label->height() < label->heightForWidth(label->width()));
     host.resize(twips(9000), twips(5750));

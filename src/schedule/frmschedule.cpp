@@ -235,9 +235,16 @@ void frmSchedule::build()
     chkAutoScan->setObjectName(QStringLiteral("chkAutoScan"));
     chkAutoScan->setGeometry(Twips(kOptionLeft + 5160, buttonTop, 1680, 390));
     // Its caption turns green while a scan runs and white after: a dark
-    // ground keeps both readable.
-    colour::setBackColour(chkAutoScan, kAutoScanGround);
-    schedule::setForeColour(chkAutoScan, colour::White);
+    // ground behind the caption keeps both readable. The box itself keeps
+    // the style's light fill and dark check mark, so checked and unchecked
+    // read as clearly as any other check box.
+    {
+        QPalette pal = chkAutoScan->palette();
+        pal.setColor(QPalette::Window, colour::toQColor(kAutoScanGround));
+        chkAutoScan->setPalette(pal);
+        chkAutoScan->setAutoFillBackground(true);
+    }
+    schedule::setCaptionColour(chkAutoScan, colour::White);
     connect(chkAutoScan, &QCheckBox::toggled, this, [this] { chkAutoScan_Click(); });
 
     lblLocked = new QLabel(QStringLiteral("LOCKED"), client);
@@ -594,7 +601,7 @@ int frmSchedule::Scan_Conflicts()
         return 0;
     FlagGuard busy(ConflictScanBusy);
     try {
-        schedule::setForeColour(chkAutoScan, colour::Green);
+        schedule::setCaptionColour(chkAutoScan, colour::Green);
         chkAutoScan->repaint();
         for (QPushButton *b : Command1)
             colour::setBackColour(b, kDayCellColour);
@@ -611,7 +618,7 @@ int frmSchedule::Scan_Conflicts()
     } catch (...) {
         reportFailure(QStringLiteral("Scan_Conflicts"));
     }
-    schedule::setForeColour(chkAutoScan, colour::White);
+    schedule::setCaptionColour(chkAutoScan, colour::White);
     return 0;
 }
 

@@ -309,6 +309,10 @@ void buildLogoFrame(MainWidgets &w)
     w.btn_download->setGeometry(twips(4200), twips(3180), twips(1500), twips(400));
     w.btn_download->hide();
     w.lblDemo = labelTw(f, "lblDemo", "", 120, 240, 3000, 300);
+    // It shares the previews' place but must never take the pointer from
+    // them: it lies beneath them and lets mouse events through.
+    w.lblDemo->setAttribute(Qt::WA_TransparentForMouseEvents);
+    w.lblDemo->lower();
 }
 
 void buildLogoSelect(MainWidgets &w)

@@ -11,6 +11,7 @@
 #include "mainwin/frmtavrix4.h"
 #include "mainwin/keyerpanel.h"
 #include "mainwin/logoposition.h"
+#include "windowinput.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -105,6 +106,8 @@ private slots:
     void onlyCurrentPreviewDrags();
     void dragRefusedWhileTransferRuns();
     void dragPointer();
+    void nothingCoversThePreview();
+    void realMouseDrag_data();
     void realMouseDrag();
 };
 
@@ -361,26 +364,77 @@ void TestLogoPosition::dragPointer()
     QCOMPARE(window->cursor().shape(), Qt::BitmapCursor);
 }
 
-void TestLogoPosition::realMouseDrag()
+// Nothing lies over the current preview: every point of it, found by
+// position in the window as the pointer finds it, is the preview.
+void TestLogoPosition::nothingCoversThePreview()
 {
     Rig r;
     r.win->show();
     QVERIFY(QTest::qWaitForWindowExposed(r.win.get()));
-    r.win->tmr_Delay->stop();
     QLabel *pic = r.preview();
-    pic->show();
-    pic->resize(40, 20);
-    const QPoint at(5, 5);
+    QVERIFY(pic->isVisible());
+    QCOMPARE(r.left(), 60);
+    QCOMPARE(r.top(), 240);
+    int missed = 0;
+    QString first;
+    for (int y = 0; y < pic->height(); ++y)
+        for (int x = 0; x < pic->width(); ++x) {
+            QWidget *hit = r.win->childAt(input::At(pic, QPoint(x, y)));
+            if (hit != pic) {
+                if (!missed)
+                    first = QString("%1,%2: %3").arg(x).arg(y).arg(hit ? hit->objectName() : QString("nothing"));
+                ++missed;
+            }
+        }
+    QVERIFY2(missed == 0, qPrintable(QString("%1 of %2 points miss the preview, first %3")
+                                         .arg(missed).arg(pic->width() * pic->height()).arg(first)));
+}
+
+// A drag as the pointer gives it: press at the centre of the current
+// preview, move, release, all at window coordinates.
+void TestLogoPosition::realMouseDrag_data()
+{
+    QTest::addColumn<int>("startH");
+    QTest::addColumn<int>("startV");
+    QTest::newRow("from 0 %/0 %") << 0 << 0;
+    QTest::newRow("from 50 %/50 %") << 50 << 50;
+}
+
+void TestLogoPosition::realMouseDrag()
+{
+    QFETCH(int, startH);
+    QFETCH(int, startV);
+    Rig r;
+    r.win->show();
+    QVERIFY(QTest::qWaitForWindowExposed(r.win.get()));
+    r.w().txtHPOS->setText(QString::number(startH));
+    r.pos().txtHPOS_Click();
+    r.w().txtVPOS->setText(QString::number(startV));
+    r.pos().txtVPOS_Click();
+    r.port.clearRecord();
+    QLabel *pic = r.preview();
+    const QPoint centre(pic->width() / 2, pic->height() / 2);
     const QPoint startPos = pic->pos();
-    QTest::mousePress(pic, Qt::LeftButton, Qt::NoModifier, at);
+    const QPoint grab = input::At(pic, centre);
+    QWindow *window = r.win->windowHandle();
+    QTest::mousePress(window, Qt::LeftButton, {}, grab);
     QVERIFY(r.pos().Dragging);
     r.ticks(3);
-    QTest::mouseMove(pic, at + QPoint(30, 20));
+    const QPoint by(30, 20);
+    QTest::mouseMove(window, grab + by);
     // The grab point stays under the pointer (to the pixel the twips allow).
-    QVERIFY2((pic->pos() - (startPos + QPoint(30, 20))).manhattanLength() <= 2,
+    QVERIFY2((pic->pos() - (startPos + by)).manhattanLength() <= 2,
              qPrintable(QString("%1,%2").arg(pic->x()).arg(pic->y())));
-    QCOMPARE(r.positions().size(), 2);
-    QTest::mouseRelease(pic, Qt::LeftButton, Qt::NoModifier, at + QPoint(30, 20));
+    const QList<QByteArray> sent = r.positions();
+    QCOMPARE(sent.size(), 2);
+    const int h = position::PercentFromLeft(r.left());
+    const int v = position::PercentFromTop(r.top());
+    QVERIFY(h > startH && v > startV);
+    QCOMPARE(r.w().txtHPOS->text(), QString::number(h));
+    QCOMPARE(r.w().txtVPOS->text(), QString::number(v));
+    QCOMPARE(sent.at(0), "AVP" + position::HexParameter(position::VerticalUnitValueLimited(v, position::Standard::Ntsc)) + "    ");
+    QCOMPARE(sent.at(1), "AHP" + position::HexParameter(position::HorizontalUnitValueLimited(h, position::Standard::Ntsc)) + "    ");
+    QTest::mouseRelease(window, Qt::LeftButton, {}, grab + by);
     QVERIFY(!r.pos().Dragging);
 }
 

@@ -232,6 +232,10 @@ void frmTavrix4::Form_Load()
     w.LOGO_SELECT->resize(w.LOGO_SELECT->width(), twips(65));
     w.LOGO_SELECT->hide();
     w.MnuSyncSlider->setVisible(false);
+    // The keyboard focus starts on the window itself, not in a position box:
+    // a box with the focus is the operator's and keeps what the unit reports
+    // out of it, and a stray key would move the logo on air.
+    w.client->setFocus(Qt::OtherFocusReason);
 }
 
 void frmTavrix4::SelectStoredLogo()

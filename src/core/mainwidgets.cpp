@@ -2,6 +2,7 @@
 
 #include "colour.h"
 #include "errorpanel.h"
+#include "screenfit.h"
 
 #include <QAction>
 #include <QApplication>
@@ -18,6 +19,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QScrollBar>
 
 #include <cmath>
@@ -345,9 +347,16 @@ void BuildMainWidgets(QMainWindow *window, MainWidgets &w)
     window->setWindowTitle("Quindle (No Node Detected)");
     buildMenus(window, w);
 
-    w.client = new QWidget(window);
+    // The window's controls at their design size, in a view that scrolls
+    // when the screen is smaller than the window.
+    w.clientView = new QScrollArea(window);
+    w.clientView->setObjectName("clientView");
+    w.clientView->setFrameShape(QFrame::NoFrame);
+    w.clientView->setWidgetResizable(false);
+    w.client = new QWidget;
     w.client->setObjectName("client");
-    window->setCentralWidget(w.client);
+    w.clientView->setWidget(w.client);
+    window->setCentralWidget(w.clientView);
     QWidget *c = w.client;
 
     w.LOGO_FRAME = named(new QGroupBox("Relative Screen Position", c), "LOGO_FRAME");
@@ -405,7 +414,8 @@ void SetWindowHeightTwips(MainWidgets &w, int heightTwips)
     const int width = qMax(twips(8115) + 4, mb->sizeHint().width());
     mb->resize(width, mb->heightForWidth(width) > 0 ? mb->heightForWidth(width) : mb->sizeHint().height());
     const int menuHeight = mb->sizeHint().height();
-    w.window->setFixedSize(width, clientHeight + menuHeight);
+    w.client->setFixedSize(width, clientHeight);
+    screenfit::Fit(w.window, w.clientView, w.client->size(), menuHeight);
 }
 
 int WindowHeightTwips(const MainWidgets &w)

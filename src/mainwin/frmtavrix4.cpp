@@ -14,6 +14,7 @@
 #include "core/dialogs.h"
 #include "core/errorpanel.h"
 #include "core/numtext.h"
+#include "core/screenfit.h"
 #include "core/settingsstore.h"
 #include "core/sharedstate.h"
 #include "diag/diagmenu.h"
@@ -334,6 +335,18 @@ void frmTavrix4::tmr_Delay_Timer()
 void frmTavrix4::mnuExit_Click()
 {
     close();
+}
+
+void frmTavrix4::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    // Sized again with the window system's frame known, and kept on screen.
+    auto fit = [this] {
+        SetWindowHeightTwips(w, WindowHeightTwips(w));
+        screenfit::Place(this);
+    };
+    fit();
+    QTimer::singleShot(0, this, fit);
 }
 
 void frmTavrix4::closeEvent(QCloseEvent *event)

@@ -153,9 +153,11 @@ QStringList TextFitProblems(QWidget *window)
             continue;
         QWidget *parent = w->parentWidget();
         if (parent && isViewport(parent)) {
-            // Scrolled content may be taller than its view, never wider:
-            // each line shows whole, and scrolling reaches every line.
-            if (w->width() > parent->width())
+            // Scrolled content may be larger than its view where a scroll
+            // bar reaches the rest: each line shows whole, and scrolling
+            // reaches every line.
+            auto *area = static_cast<QAbstractScrollArea *>(parent->parentWidget());
+            if (w->width() > parent->width() && area->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff)
                 out << QStringLiteral("%1 is %2 px wide, its view %3").arg(describe(w)).arg(w->width()).arg(parent->width());
         } else if (parent && !parent->rect().contains(w->geometry()))
             out << QStringLiteral("%1 at %2,%3 %4 lies outside %5 (%6)")

@@ -29,6 +29,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QFile>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
@@ -226,11 +227,22 @@ int main(int argc, char *argv[])
     if (!qEnvironmentVariableIsSet("TAVRIX_FIT_SCALE")) {
         QCoreApplication app(argc, argv);
         int failed = 0;
+        // A screen large enough for every window at both scales: how the
+        // windows fit smaller screens is the screen-fit test's matter.
+        QTemporaryDir screens;
+        const QString config = screens.filePath("screen.json");
+        QFile f(config);
+        if (!f.open(QIODevice::WriteOnly)
+            || f.write(R"({"screens": [{"name": "fit", "x": 0, "y": 0, "width": 2560, "height": 1600,
+                           "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})") < 0)
+            return 1;
+        f.close();
         for (const char *scale : {"1", "1.5"}) {
             QProcess child;
             QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
             env.insert("TAVRIX_FIT_SCALE", scale);
             env.insert("QT_SCALE_FACTOR", scale);
+            env.insert("QT_QPA_PLATFORM", "offscreen:configfile=" + config);
             child.setProcessEnvironment(env);
             child.setProcessChannelMode(QProcess::ForwardedChannels);
             child.start(QCoreApplication::applicationFilePath(), app.arguments().mid(1));

@@ -248,7 +248,9 @@ void frmSchedule::build()
     {
         QPalette pal = chkAutoScan->palette();
         pal.setColor(QPalette::Window, colour::toQColor(kAutoScanGround));
+        pal.setColor(QPalette::Button, colour::toQColor(kAutoScanGround));
         chkAutoScan->setPalette(pal);
+        chkAutoScan->setBackgroundRole(QPalette::Window);
         chkAutoScan->setAutoFillBackground(true);
     }
     schedule::setCaptionColour(chkAutoScan, colour::White);

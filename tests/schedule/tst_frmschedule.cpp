@@ -382,6 +382,9 @@ void TestFrmSchedule::lockedLooksLocked()
             const QRect inner(QPointF(QPointF(ind.topLeft()) * dpr).toPoint() + QPoint(3, 3),
                               QPointF(QPointF(ind.bottomRight()) * dpr).toPoint() - QPoint(3, 3));
             const QColor fill = p.color(QPalette::Active, QPalette::Base);
+            // The ground as painted, right of the caption.
+            const QColor ground = img.pixelColor(img.width() - 2, img.height() / 2);
+            QVERIFY2(Contrast(p.color(QPalette::Active, QPalette::WindowText), ground) >= 4.5, qPrintable(ground.name()));
             int marked = 0;
             for (int y = inner.top(); y <= inner.bottom(); ++y)
                 for (int x = inner.left(); x <= inner.right(); ++x)

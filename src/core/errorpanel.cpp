@@ -5,17 +5,30 @@
 #include "mainwidgets.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
+
+QString ErrorPanelState::Entry::shown() const
+{
+    return count > 1 ? msg + QStringLiteral(" (%1 times)").arg(count) : msg;
+}
 
 void ErrorPanelState::show(const QString &msg, const QString &title)
 {
     title_ = title;
     if (!visible_)
-        lines_.clear();
-    lines_ += msg.split(QStringLiteral("\r\n"));
-    while (lines_.size() > kMaxLines)
-        lines_.removeFirst();
+        entries_.clear();
+    // The same message again right after itself: one line, counted.
+    if (!entries_.isEmpty() && entries_.last().msg == msg)
+        ++entries_.last().count;
+    else
+        entries_.append(Entry{msg});
+    while (entries_.size() > kMaxMessages)
+        entries_.removeFirst();
     visible_ = true;
     ticks_ = ReadingTicks(text());
 }
@@ -30,6 +43,19 @@ void ErrorPanelState::setHeld(bool on)
     if (held_ && !on && visible_)
         ticks_ = ReadingTicks(text());
     held_ = on;
+}
+
+QString ErrorPanelState::text() const
+{
+    QStringList shown;
+    for (const Entry &e : entries_)
+        shown << e.shown();
+    return shown.join(QStringLiteral("\r\n"));
+}
+
+QString ErrorPanelState::newest() const
+{
+    return entries_.isEmpty() ? QString() : entries_.last().shown();
 }
 
 bool ErrorPanelState::tick()
@@ -58,12 +84,23 @@ void ErrorPanelState::ok()
 ErrorPanel::ErrorPanel(QWidget *parent) : QGroupBox(QStringLiteral("Error of Some Sort"), parent)
 {
     setObjectName(QStringLiteral("frameError"));
-    lblErrMsg_ = new QLabel(this);
+    // The message label scrolls in a frameless view of its design place.
+    view_ = new QScrollArea(this);
+    view_->setObjectName(QStringLiteral("messageView"));
+    view_->setFrameShape(QFrame::NoFrame);
+    view_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view_->setWidgetResizable(false);
+    view_->viewport()->setAutoFillBackground(false);
+    view_->setGeometry(twips(120), twips(270), twips(3045), twips(990));
+    lblErrMsg_ = new QLabel;
     lblErrMsg_->setObjectName(QStringLiteral("lblErrMsg"));
     lblErrMsg_->setTextFormat(Qt::PlainText);
     lblErrMsg_->setWordWrap(true);
     lblErrMsg_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    lblErrMsg_->setGeometry(twips(120), twips(270), twips(3045), twips(990));
+    lblErrMsg_->setAutoFillBackground(false);
+    lblErrMsg_->resize(twips(3045), twips(990));
+    view_->setWidget(lblErrMsg_);
     cmdErrOK_ = new QPushButton(QStringLiteral("OK"), this);
     cmdErrOK_->setObjectName(QStringLiteral("cmdErrOK"));
     cmdErrOK_->setGeometry(twips(1200), twips(1320), twips(900), twips(360));
@@ -108,7 +145,7 @@ bool ErrorPanel::eventFilter(QObject *watched, QEvent *event)
     // once the window has its size.
     if (watched == parentWidget() && (event->type() == QEvent::Resize || event->type() == QEvent::Show)
         && state_.visible())
-        placeForText();
+        place();
     return QGroupBox::eventFilter(watched, event);
 }
 
@@ -132,44 +169,73 @@ void ErrorPanel::apply()
     }
     setTitle(state_.title());
     lblErrMsg_->setText(state_.text());
-    placeForText();
+    place();
     QWidget::show();
     raise();
+
+    // The newest message in view: whole when the view can hold it, else
+    // from its first line.
+    QScrollBar *bar = view_->verticalScrollBar();
+    const QString all = state_.text();
+    const QString newest = state_.newest();
+    const QString before = all.left(all.size() - newest.size()).chopped(qMin<qsizetype>(2, all.size() - newest.size()));
+    auto heightOf = [this](QString text) {
+        if (text.isEmpty())
+            return 0;
+        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        const QFontMetrics fm(lblErrMsg_->font());
+        return fm.boundingRect(QRect(0, 0, lblErrMsg_->width(), 1 << 20), Qt::TextWordWrap | Qt::AlignLeft, text)
+            .height();
+    };
+    const int newestTop = heightOf(before);
+    const bool tallNewest = lblErrMsg_->height() - newestTop > view_->viewport()->height();
+    bar->setValue(tallNewest ? qMin(bar->maximum(), newestTop) : bar->maximum());
 }
 
-void ErrorPanel::placeForText()
+void ErrorPanel::place()
 {
-    // The design size while the text fits it; a longer text first widens
-    // the panel, then lengthens it, as far as the window leaves room.
-    const int left = twips(1350);
-    const int top = twips(1200);
-    const int labelLeft = twips(120);
-    const int labelTop = twips(270);
-    const int designW = twips(3285);
-    const int designH = twips(1785);
-    const int designLabelW = twips(3045);
-    const int designLabelH = twips(990);
-    const int belowLabel = designH - labelTop - designLabelH; // OK button and margins
-    const int sideRoom = designW - designLabelW;
+    // Design: the frame 3285 x 1785 twips at 1350, 1200; the label 3045 x 990
+    // at 120, 270; OK 900 x 360 at 1200, 1320. A text that needs more room
+    // widens the frame to twice the label's design width and then makes it
+    // taller, as far as the window allows; past that the label scrolls.
+    const int designLabelWidth = twips(3045);
+    const int designLabelHeight = twips(990);
+    const QWidget *host = parentWidget();
+    const QRect area = host ? host->rect() : QRect(0, 0, twips(8115), twips(4950));
+    const int margin = twips(60);
+    const int side = twips(120);
+    const int caption = twips(270);
+    const int below = twips(60) + twips(360) + twips(105);
+    const int barWidth = view_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view_);
 
-    int labelW = designLabelW;
-    int labelH = qMax(designLabelH, lblErrMsg_->heightForWidth(labelW));
-    if (labelH > designLabelH && parentWidget()) {
-        // As wide as needed to keep the design height, at most as wide as
-        // the window allows.
-        const int widest = parentWidget()->width() - left - twips(120) - sideRoom;
-        while (labelH > designLabelH && labelW < widest) {
-            labelW = qMin(widest, labelW + twips(300));
-            labelH = qMax(designLabelH, lblErrMsg_->heightForWidth(labelW));
-        }
+    int labelWidth = designLabelWidth;
+    int need = lblErrMsg_->heightForWidth(labelWidth);
+    if (need <= designLabelHeight) {
+        view_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        lblErrMsg_->resize(designLabelWidth, designLabelHeight);
+        view_->setGeometry(side, caption, designLabelWidth, designLabelHeight);
+        cmdErrOK_->setGeometry(twips(1200), twips(1320), twips(900), twips(360));
+        const QSize size(twips(3285), twips(1785));
+        const int x = qMax(0, qMin(twips(1350), area.width() - size.width() - margin));
+        const int y = qMax(0, qMin(twips(1200), area.height() - size.height() - margin));
+        setGeometry(QRect(QPoint(x, y), size));
+        return;
     }
-    if (parentWidget()) {
-        const int tallest = parentWidget()->height() - top - twips(60) - labelTop - belowLabel;
-        labelH = qMin(labelH, qMax(designLabelH, tallest));
-    }
-    const int panelW = labelW + sideRoom;
-    const int panelH = labelTop + labelH + belowLabel;
-    lblErrMsg_->setGeometry(labelLeft, labelTop, labelW, labelH);
-    cmdErrOK_->move(twips(1200) + (panelW - designW) / 2, labelTop + labelH + (twips(1320) - twips(1260)));
-    setGeometry(left, top, panelW, panelH);
+    const int widest = qMax(designLabelWidth, qMin(2 * designLabelWidth, area.width() - 2 * margin - 2 * side - barWidth));
+    labelWidth = widest;
+    need = lblErrMsg_->heightForWidth(labelWidth);
+    const int tallest = qMax(designLabelHeight, area.height() - 2 * margin - caption - below);
+    const bool scrolls = need > tallest;
+    const int viewHeight = scrolls ? tallest : qMax(designLabelHeight, need);
+    const int viewWidth = labelWidth + (scrolls ? barWidth : 0);
+    // The bar is there exactly when the text needs it.
+    view_->setVerticalScrollBarPolicy(scrolls ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    lblErrMsg_->resize(labelWidth, qMax(need, viewHeight));
+    view_->setGeometry(side, caption, viewWidth, viewHeight);
+    const QSize size(viewWidth + 2 * side, caption + viewHeight + below);
+    cmdErrOK_->setGeometry((size.width() - twips(900)) / 2, caption + viewHeight + twips(60), twips(900), twips(360));
+    const int x = qMax(0, qMin(twips(1350), area.width() - size.width() - margin));
+    const int y = qMax(0, qMin(twips(1200), area.height() - size.height() - margin));
+    setGeometry(QRect(QPoint(x, y), size));
 }
+

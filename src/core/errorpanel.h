@@ -3,22 +3,25 @@
 // messages under a title and hides itself once they could be read: 26
 // heartbeat ticks after the last one plus a reading time for its text, and
 // never while the pointer rests on it or while a window covers it (the
-// start-up splash). The counting lives in ErrorPanelState so it can be
-// driven without a window; ErrorPanel is the frame itself, which grows
-// beyond its design size when its text needs the room.
+// start-up splash). A message repeated back to back is one line with a
+// count. The frame grows to its text, up to what the window can hold, and
+// scrolls past that with the newest message in view. The counting lives in
+// ErrorPanelState so it can be driven without a window; ErrorPanel is the
+// frame itself.
 #include <QGroupBox>
 #include <QString>
 #include <QStringList>
 
 class QLabel;
 class QPushButton;
+class QScrollArea;
 
 class ErrorPanelState
 {
 public:
-    // Messages kept while the panel stays up; older lines drop off so a
-    // repeating error cannot grow the text without bound.
-    static constexpr int kMaxLines = 8;
+    // Messages kept while the panel stays up; older ones drop off so a
+    // stream of errors cannot grow the text without bound.
+    static constexpr int kMaxMessages = 8;
     // Reading time: 2 ticks (50 ms) a character of the panel's text on top
     // of the 26 ticks, at most 600 ticks (15 s) in all.
     static constexpr long kTicksPerChar = 2;
@@ -39,13 +42,20 @@ public:
 
     bool visible() const { return visible_; }
     QString title() const { return title_; }
-    QString text() const { return lines_.join(QStringLiteral("\r\n")); }
+    QString text() const;
+    // The last message as shown (with its count), or empty.
+    QString newest() const;
     long ticks() const { return ticks_; }
 
 private:
     bool visible_ = false;
     QString title_;
-    QStringList lines_;
+    struct Entry {
+        QString msg;
+        int count = 1;
+        QString shown() const;
+    };
+    QList<Entry> entries_;
     long ticks_ = -1; // ErrorPanelTicks: -1 idle, 0 hide at next tick
     bool hovered_ = false;
     bool held_ = false;
@@ -69,6 +79,8 @@ public:
     const ErrorPanelState &state() const { return state_; }
     QLabel *lblErrMsg() const { return lblErrMsg_; }
     QPushButton *cmdErrOK() const { return cmdErrOK_; }
+    // The view the message label scrolls in.
+    QScrollArea *messageView() const { return view_; }
 
 protected:
     void enterEvent(QEnterEvent *event) override;
@@ -77,9 +89,10 @@ protected:
 
 private:
     void apply();
-    void placeForText();
+    void place();
 
     ErrorPanelState state_;
     QLabel *lblErrMsg_;
+    QScrollArea *view_;
     QPushButton *cmdErrOK_;
 };

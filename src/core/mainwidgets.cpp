@@ -2,6 +2,7 @@
 
 #include "colour.h"
 #include "errorpanel.h"
+#include "screenfit.h"
 
 #include <QAction>
 #include <QApplication>
@@ -18,6 +19,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QScrollBar>
 
 #include <cmath>
@@ -308,6 +310,10 @@ void buildLogoFrame(MainWidgets &w)
     w.btn_download->setGeometry(twips(4200), twips(3180), twips(1500), twips(400));
     w.btn_download->hide();
     w.lblDemo = labelTw(f, "lblDemo", "", 120, 240, 3000, 300);
+    // It shares the previews' place but must never take the pointer from
+    // them: it lies beneath them and lets mouse events through.
+    w.lblDemo->setAttribute(Qt::WA_TransparentForMouseEvents);
+    w.lblDemo->lower();
 }
 
 void buildLogoSelect(MainWidgets &w)
@@ -340,9 +346,16 @@ void BuildMainWidgets(QMainWindow *window, MainWidgets &w)
     window->setWindowTitle("Quindle (No Node Detected)");
     buildMenus(window, w);
 
-    w.client = new QWidget(window);
+    // The window's controls at their design size, in a view that scrolls
+    // when the screen is smaller than the window.
+    w.clientView = new QScrollArea(window);
+    w.clientView->setObjectName("clientView");
+    w.clientView->setFrameShape(QFrame::NoFrame);
+    w.clientView->setWidgetResizable(false);
+    w.client = new QWidget;
     w.client->setObjectName("client");
-    window->setCentralWidget(w.client);
+    w.clientView->setWidget(w.client);
+    window->setCentralWidget(w.clientView);
     QWidget *c = w.client;
 
     w.LOGO_FRAME = named(new QGroupBox("Relative Screen Position", c), "LOGO_FRAME");
@@ -406,7 +419,8 @@ void SetWindowHeightTwips(MainWidgets &w, int heightTwips)
     const int width = qMax(twips(8115) + 4, mb->sizeHint().width());
     mb->resize(width, mb->heightForWidth(width) > 0 ? mb->heightForWidth(width) : mb->sizeHint().height());
     const int menuHeight = mb->sizeHint().height();
-    w.window->setFixedSize(width, clientHeight + menuHeight);
+    w.client->setFixedSize(width, clientHeight);
+    screenfit::Fit(w.window, w.clientView, w.client->size(), menuHeight);
 }
 
 int WindowHeightTwips(const MainWidgets &w)

@@ -17,6 +17,7 @@ class QMenu;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
+class QScrollArea;
 class QScrollBar;
 class QWidget;
 class ErrorPanel;
@@ -38,6 +39,7 @@ void SetFontScale(double scale);
 
 struct MainWidgets {
     QMainWindow *window = nullptr;
+    QScrollArea *clientView = nullptr; // scrolls `client` on a small screen
     QWidget *client = nullptr;
 
     // Logo previews
@@ -146,6 +148,7 @@ void BuildMainWidgets(QMainWindow *window, MainWidgets &w);
 
 // The window height in twips (5750 normally, 6250 with the reply strip). The
 // width is the design width, or the menu bar's when its titles need more, so
-// every title shows on one row.
+// every title shows on one row. On a screen smaller than that the window
+// takes what the screen offers and its controls scroll.
 void SetWindowHeightTwips(MainWidgets &w, int heightTwips);
 int WindowHeightTwips(const MainWidgets &w);

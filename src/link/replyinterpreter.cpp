@@ -23,6 +23,16 @@ QString unitText(const QByteArray &bytes)
     return QString::fromLatin1(bytes);
 }
 
+// A position box shows the unit's value, except while the operator is
+// typing in it: a box with the keyboard focus keeps its text, selection and
+// caret. Otherwise it is written only when its text changes.
+void showPosition(QLineEdit *box, const QString &text)
+{
+    if (!box || box->hasFocus() || box->text() == text)
+        return;
+    box->setText(text);
+}
+
 } // namespace
 
 ReplyInterpreter::ReplyInterpreter(LinkContext &ctx) : ctx_(ctx) {}
@@ -139,7 +149,7 @@ void ReplyInterpreter::applyStatusLine(const QByteArray &line)
         w.lblRatio->setText(numtext::Plain(mix->value));
     }
     if (const auto &h = f.field[4]) {
-        w.txtHPOS->setText(HorizontalPercentText(h->value));
+        showPosition(w.txtHPOS, HorizontalPercentText(h->value));
         if (st.CurrentLogo > 15)
             st.CurrentLogo = 1;
         if (st.CurrentLogo >= 0 && st.CurrentLogo <= 15) {
@@ -149,7 +159,7 @@ void ReplyInterpreter::applyStatusLine(const QByteArray &line)
         }
     }
     if (const auto &v = f.field[5]) {
-        w.txtVPOS->setText(VerticalPercentText(v->value));
+        showPosition(w.txtVPOS, VerticalPercentText(v->value));
         if (st.CurrentLogo >= 0 && st.CurrentLogo <= 15) {
             QLabel *pic = w.picPicture2[st.CurrentLogo];
             pic->move(pic->x(), twips(PreviewTopTwips(v->value)));

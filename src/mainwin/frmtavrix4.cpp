@@ -14,6 +14,7 @@
 #include "core/dialogs.h"
 #include "core/errorpanel.h"
 #include "core/numtext.h"
+#include "core/screenfit.h"
 #include "core/settingsstore.h"
 #include "core/sharedstate.h"
 #include "diag/diagmenu.h"
@@ -237,6 +238,10 @@ void frmTavrix4::Form_Load()
     w.LOGO_SELECT->resize(w.LOGO_SELECT->width(), twips(65));
     w.LOGO_SELECT->hide();
     w.MnuSyncSlider->setVisible(false);
+    // The keyboard focus starts on the window itself, not in a position box:
+    // a box with the focus is the operator's and keeps what the unit reports
+    // out of it, and a stray key would move the logo on air.
+    w.client->setFocus(Qt::OtherFocusReason);
 }
 
 void frmTavrix4::SelectStoredLogo()
@@ -335,6 +340,18 @@ void frmTavrix4::tmr_Delay_Timer()
 void frmTavrix4::mnuExit_Click()
 {
     close();
+}
+
+void frmTavrix4::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    // Sized again with the window system's frame known, and kept on screen.
+    auto fit = [this] {
+        SetWindowHeightTwips(w, WindowHeightTwips(w));
+        screenfit::Place(this);
+    };
+    fit();
+    QTimer::singleShot(0, this, fit);
 }
 
 void frmTavrix4::closeEvent(QCloseEvent *event)

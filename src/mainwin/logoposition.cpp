@@ -97,6 +97,14 @@ QCursor DragPointer()
 
 } // namespace position
 
+int LogoPosition::keyId(const QKeyEvent *event)
+{
+    // The physical key where the platform names it (a shifted key may come
+    // up under another key code than it went down with), else the key code.
+    const quint32 scan = event->nativeScanCode();
+    return scan ? int(0x40000000u | scan) : event->key();
+}
+
 LogoPosition::LogoPosition(LinkContext &ctx) : ctx_(ctx)
 {
     Beep = [] { QApplication::beep(); };
@@ -282,13 +290,33 @@ bool LogoPosition::eventFilter(QObject *watched, QEvent *event)
     const QEvent::Type type = event->type();
     if (watched == w.txtVPOS || watched == w.txtHPOS) {
         const bool vertical = watched == w.txtVPOS;
-        // A held key repeats its press, not its release: one release, one send.
-        const bool keyUp = type == QEvent::KeyRelease && !static_cast<QKeyEvent *>(event)->isAutoRepeat();
-        const bool click = type == QEvent::MouseButtonRelease;
-        if (keyUp)
+        QSet<int> &pressed = pressedIn_[vertical ? 1 : 0];
+        switch (type) {
+        case QEvent::KeyPress:
+            pressed.insert(keyId(static_cast<QKeyEvent *>(event)));
+            break;
+        case QEvent::KeyRelease: {
+            // Only the release of a key that went down in this box is typing
+            // in it: the release of a Return that closed a message box, a
+            // prompt or a file dialog, or of a menu's accelerator, arrives
+            // here without its press and sends nothing. A held key repeats
+            // its press, not its release: one release, one send.
+            auto *key = static_cast<QKeyEvent *>(event);
+            if (key->isAutoRepeat() || !pressed.remove(keyId(key)))
+                break;
             vertical ? txtVPOS_KeyUp() : txtHPOS_KeyUp();
-        else if (click)
+            break;
+        }
+        case QEvent::FocusOut:
+            // Keys still down go to whatever takes the focus.
+            pressed.clear();
+            break;
+        case QEvent::MouseButtonRelease:
             vertical ? txtVPOS_Click() : txtHPOS_Click();
+            break;
+        default:
+            break;
+        }
         return false;
     }
     const int index = previewIndex(watched);

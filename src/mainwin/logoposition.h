@@ -13,9 +13,11 @@
 
 #include <QCursor>
 #include <QObject>
+#include <QSet>
 #include <functional>
 #include <optional>
 
+class QKeyEvent;
 class QLineEdit;
 class QWidget;
 struct LinkContext;
@@ -32,7 +34,8 @@ public:
     // Validate the box, send its value, move the preview.
     void txtVPOS_Click();
     void txtHPOS_Click();
-    // Any key released in a box: the box's click handler.
+    // Any key released in a box, whose press went to the box: the box's
+    // click handler.
     void txtVPOS_KeyUp() { txtVPOS_Click(); }
     void txtHPOS_KeyUp() { txtHPOS_Click(); }
 
@@ -68,9 +71,12 @@ private:
     QWidget *currentPreview() const;
     int previewIndex(const QObject *o) const;
     void showDragPointer();
+    static int keyId(const QKeyEvent *event);
 
     LinkContext &ctx_;
     std::optional<QCursor> dragPointer_;
+    // Keys pressed in the H box [0] and the V box [1] and not yet released.
+    QSet<int> pressedIn_[2];
 };
 
 namespace position {

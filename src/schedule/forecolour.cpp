@@ -8,7 +8,9 @@
 
 namespace schedule {
 
-void setForeColour(QWidget *w, quint32 code)
+namespace {
+
+void applyForeColour(QWidget *w, quint32 code, bool boxText)
 {
     if (!w)
         return;
@@ -18,10 +20,27 @@ void setForeColour(QWidget *w, quint32 code)
     w->setProperty("foreColourCode", QVariant::fromValue<quint32>(code));
     QPalette pal = w->palette();
     const QColor c = colour::toQColor(code);
-    pal.setColor(QPalette::WindowText, c);
-    pal.setColor(QPalette::ButtonText, c);
-    pal.setColor(QPalette::Text, c);
+    // A disabled control keeps the style's greyed text, whatever colour it
+    // was given, so a locked window looks locked.
+    for (const QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive}) {
+        pal.setColor(g, QPalette::WindowText, c);
+        pal.setColor(g, QPalette::ButtonText, c);
+        if (boxText)
+            pal.setColor(g, QPalette::Text, c);
+    }
     w->setPalette(pal);
+}
+
+} // namespace
+
+void setForeColour(QWidget *w, quint32 code)
+{
+    applyForeColour(w, code, true);
+}
+
+void setCaptionColour(QWidget *w, quint32 code)
+{
+    applyForeColour(w, code, false);
 }
 
 quint32 foreColour(const QWidget *w, quint32 fallback)

@@ -12,6 +12,7 @@
 #include "core/flagguard.h"
 #include "core/mainwidgets.h"
 #include "core/numtext.h"
+#include "core/screenfit.h"
 #include "core/settingsstore.h"
 #include "core/sharedstate.h"
 
@@ -26,6 +27,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
 
@@ -119,12 +121,17 @@ void frmSchedule::build()
     connect(mnuHelp2, &QAction::triggered, this, [this] { mnuHelp2_Click(); });
     connect(mnuAbout, &QAction::triggered, this, [this] { mnuAbout_Click(); });
 
-    client = new QWidget(this);
+    // The grid and its controls at their design size, in a view that
+    // scrolls when the screen is smaller than the window.
+    clientView = new QScrollArea(this);
+    clientView->setObjectName(QStringLiteral("clientView"));
+    clientView->setFrameShape(QFrame::NoFrame);
+    clientView->setWidgetResizable(false);
+    client = new QWidget;
     client->setObjectName(QStringLiteral("client"));
-    const int menuHeight = menuBar->sizeHint().height();
-    menuBar->setGeometry(0, 0, twips(kClientWidth), menuHeight);
-    client->setGeometry(0, menuHeight, twips(kClientWidth), twips(kClientHeight));
-    setFixedSize(twips(kClientWidth), menuHeight + twips(kClientHeight));
+    client->setFixedSize(twips(kClientWidth), twips(kClientHeight));
+    clientView->setWidget(client);
+    fitToScreen();
 
     // Headers: the words of each header stand over their columns.
     Label3 = new QWidget(client);
@@ -235,9 +242,18 @@ void frmSchedule::build()
     chkAutoScan->setObjectName(QStringLiteral("chkAutoScan"));
     chkAutoScan->setGeometry(Twips(kOptionLeft + 5160, buttonTop, 1680, 390));
     // Its caption turns green while a scan runs and white after: a dark
-    // ground keeps both readable.
-    colour::setBackColour(chkAutoScan, kAutoScanGround);
-    schedule::setForeColour(chkAutoScan, colour::White);
+    // ground behind the caption keeps both readable. The box itself keeps
+    // the style's light fill and dark check mark, so checked and unchecked
+    // read as clearly as any other check box.
+    {
+        QPalette pal = chkAutoScan->palette();
+        pal.setColor(QPalette::Window, colour::toQColor(kAutoScanGround));
+        pal.setColor(QPalette::Button, colour::toQColor(kAutoScanGround));
+        chkAutoScan->setPalette(pal);
+        chkAutoScan->setBackgroundRole(QPalette::Window);
+        chkAutoScan->setAutoFillBackground(true);
+    }
+    schedule::setCaptionColour(chkAutoScan, colour::White);
     connect(chkAutoScan, &QCheckBox::toggled, this, [this] { chkAutoScan_Click(); });
 
     lblLocked = new QLabel(QStringLiteral("LOCKED"), client);
@@ -276,6 +292,26 @@ void frmSchedule::build()
     Timer1->setInterval(500);
     connect(Timer1, &QTimer::timeout, this, [this] { Timer1_Timer(); });
     Timer1->start();
+}
+
+void frmSchedule::fitToScreen()
+{
+    const int menuHeight = menuBar->sizeHint().height();
+    const QSize view = screenfit::Fit(this, clientView, client->size(), menuHeight);
+    menuBar->setGeometry(0, 0, view.width(), menuHeight);
+    clientView->setGeometry(0, menuHeight, view.width(), view.height());
+}
+
+void frmSchedule::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    // Sized again with the window system's frame known, and kept on screen.
+    fitToScreen();
+    screenfit::Place(this);
+    QTimer::singleShot(0, this, [this] {
+        fitToScreen();
+        screenfit::Place(this);
+    });
 }
 
 void frmSchedule::reportFailure(const QString &title)
@@ -597,7 +633,7 @@ int frmSchedule::Scan_Conflicts()
         return 0;
     FlagGuard busy(ConflictScanBusy);
     try {
-        schedule::setForeColour(chkAutoScan, colour::Green);
+        schedule::setCaptionColour(chkAutoScan, colour::Green);
         chkAutoScan->repaint();
         for (QPushButton *b : Command1)
             colour::setBackColour(b, kDayCellColour);
@@ -614,7 +650,7 @@ int frmSchedule::Scan_Conflicts()
     } catch (...) {
         reportFailure(QStringLiteral("Scan_Conflicts"));
     }
-    schedule::setForeColour(chkAutoScan, colour::White);
+    schedule::setCaptionColour(chkAutoScan, colour::White);
     return 0;
 }
 

@@ -21,6 +21,7 @@ class QMenu;
 class QMenuBar;
 class QPushButton;
 class QRadioButton;
+class QScrollArea;
 class QScrollBar;
 class QTimer;
 struct SharedState;
@@ -57,6 +58,7 @@ public:
     QMenu *mnuHelp = nullptr;
     QAction *mnuHelp2 = nullptr;
     QAction *mnuAbout = nullptr;
+    QScrollArea *clientView = nullptr; // scrolls `client` on a small screen
     QWidget *client = nullptr;
 
     QWidget *Label1 = nullptr; // the grid's column header
@@ -110,10 +112,12 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void build();
+    void fitToScreen();
     void Form_Load();
     void Form_SetUp();
     void txtLogo_Do(int index);

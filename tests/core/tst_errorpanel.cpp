@@ -8,7 +8,26 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QtTest>
+
+namespace {
+// Where the label lies in the panel (it sits in the panel's scroll view).
+QRect LabelInPanel(const ErrorPanel &panel)
+{
+    const QLabel *label = panel.lblErrMsg();
+    return QRect(label->mapTo(&panel, QPoint(0, 0)), label->size());
+}
+
+// The part of the label the panel shows.
+QRect ShownLabel(const ErrorPanel &panel)
+{
+    // The label lies in the viewport of a frameless scroll area.
+    const QWidget *view = panel.lblErrMsg()->parentWidget()->parentWidget();
+    return view->geometry();
+}
+} // namespace
 
 class TestErrorPanel : public QObject
 {
@@ -24,6 +43,9 @@ private slots:
     void newMessageAfterHideStartsFresh();
     void okHidesAtOnce();
     void repeatedErrorKeepsLastLines();
+    void repeatsFold_data();
+    void repeatsFold();
+    void growsThenScrollsNewestInView();
     void textIsPlain();
     void longTextMakesThePanelLarger();
     void promptAnswers_data();
@@ -54,7 +76,10 @@ void TestErrorPanel::staysLongEnoughToRead_data()
     QTest::newRow("refused bitmap, two lines")
         << QStringList{"Read of image file failed.", "The picture is 300 pixels wide; the unit takes at most 256."}
         << 26 + 2 * (26 + 2 + 59);
-    QTest::newRow("a long pile is capped at 15 s") << QStringList(8, QString(100, 'x')) << 601;
+    QStringList pile;
+    for (char c = 'a'; c < 'a' + 8; ++c)
+        pile << QString(100, QLatin1Char(c));
+    QTest::newRow("a long pile is capped at 15 s") << pile << 601;
 }
 
 void TestErrorPanel::staysLongEnoughToRead()
@@ -173,15 +198,16 @@ void TestErrorPanel::longTextGrowsThePanel()
     QVERIFY2(label->heightForWidth(label->width()) <= label->height(),
              qPrintable(QString("needs %1, has %2").arg(label->heightForWidth(label->width())).arg(label->height())));
     QVERIFY(panel.width() > twips(3285));
-    QVERIFY(panel.rect().contains(label->geometry()));
+    QVERIFY(panel.rect().contains(LabelInPanel(panel)));
+    QCOMPARE(ShownLabel(panel).size(), LabelInPanel(panel).size()); // all of it in view
     QVERIFY(panel.rect().contains(panel.cmdErrOK()->geometry()));
-    QVERIFY(label->geometry().bottom() < panel.cmdErrOK()->geometry().top());
+    QVERIFY(LabelInPanel(panel).bottom() < panel.cmdErrOK()->geometry().top());
     QVERIFY(host.rect().contains(panel.geometry()));
     // A short text after it is hidden: the design size again.
     panel.cmdErrOK_Click();
     panel.ShowError("x", 0, "T");
     QCOMPARE(panel.geometry(), QRect(twips(1350), twips(1200), twips(3285), twips(1785)));
-    QCOMPARE(label->geometry(), QRect(twips(120), twips(270), twips(3045), twips(990)));
+    QCOMPARE(ShownLabel(panel), QRect(twips(120), twips(270), twips(3045), twips(990)));
 }
 
 void TestErrorPanel::newMessageAfterHideStartsFresh()
@@ -215,7 +241,7 @@ void TestErrorPanel::repeatedErrorKeepsLastLines()
     for (int i = 0; i < 1000; ++i)
         s.show(QString("error %1").arg(i), "T");
     const QStringList lines = s.text().split("\r\n");
-    QCOMPARE(lines.size(), ErrorPanelState::kMaxLines);
+    QCOMPARE(lines.size(), ErrorPanelState::kMaxMessages);
     QCOMPARE(lines.last(), QString("error 999"));
 }
 
@@ -234,7 +260,8 @@ void TestErrorPanel::longTextMakesThePanelLarger()
     // the panel, the panel inside the window.
     QVERIFY(panel.width() > twips(3285) || panel.height() > twips(1785));
     QVERIFY(label->height() >= label->heightForWidth(label->width()));
-    QVERIFY(panel.cmdErrOK()->geometry().top() >= label->geometry().bottom());
+    QCOMPARE(ShownLabel(panel).size(), LabelInPanel(panel).size());
+    QVERIFY(panel.cmdErrOK()->geometry().top() >= LabelInPanel(panel).bottom());
     QVERIFY(panel.rect().contains(panel.cmdErrOK()->geometry()));
     QVERIFY(host.rect().contains(panel.geometry()));
 
@@ -248,11 +275,12 @@ void TestErrorPanel::longTextMakesThePanelLarger()
     panel.cmdErrOK_Click();
     host.resize(twips(4800), twips(2000));
     panel.ShowError(text, 0, "Settings Not Saved!");
-    QVERIFY(label->height() < label->heightForWidth(label->width()));
+    QVERIFY(host.rect().contains(panel.geometry()));
     host.resize(twips(9000), twips(5750));
     host.show();
     QVERIFY(QTest::qWaitForWindowExposed(&host));
     QVERIFY(label->height() >= label->heightForWidth(label->width()));
+    QCOMPARE(ShownLabel(panel).height(), LabelInPanel(panel).height());
     QVERIFY(panel.rect().contains(panel.cmdErrOK()->geometry()));
     QVERIFY(host.rect().contains(panel.geometry()));
 
@@ -260,6 +288,74 @@ void TestErrorPanel::longTextMakesThePanelLarger()
     panel.cmdErrOK_Click();
     panel.ShowError("short", 0, "Note!");
     QCOMPARE(panel.geometry(), QRect(twips(1350), twips(1200), twips(3285), twips(1785)));
+}
+
+void TestErrorPanel::repeatsFold_data()
+{
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("three in a row") << QStringList{"a", "a", "a"} << "a (3 times)";
+    QTest::newRow("not back to back") << QStringList{"a", "b", "a"} << "a\r\nb\r\na";
+    QTest::newRow("two runs") << QStringList{"a", "a", "b", "b"} << "a (2 times)\r\nb (2 times)";
+    QTest::newRow("two-line message") << QStringList{"x\r\ny", "x\r\ny"} << "x\r\ny (2 times)";
+    QTest::newRow("a run is one of the eight")
+        << QStringList{"0", "1", "2", "3", "4", "5", "6", "6", "6", "7"} << "0\r\n1\r\n2\r\n3\r\n4\r\n5\r\n6 (3 times)\r\n7";
+    QTest::newRow("only what the panel keeps")
+        << QStringList{"0", "1", "2", "3", "4", "5", "6", "7", "8"} << "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8";
+}
+
+// A message repeated back to back is one line with its count (every key
+// release in a refused box brings the same words again).
+void TestErrorPanel::repeatsFold()
+{
+    QFETCH(QStringList, messages);
+    QFETCH(QString, text);
+    QWidget host;
+    ErrorPanel panel(&host);
+    for (const QString &m : messages)
+        panel.ShowError(m, 0, "T");
+    QCOMPARE(panel.state().text(), text);
+    QCOMPARE(panel.lblErrMsg()->text(), text);
+    // After the panel hid, the same message starts afresh.
+    panel.cmdErrOK()->click();
+    panel.ShowError(messages.last(), 0, "T");
+    QCOMPARE(panel.lblErrMsg()->text(), messages.last());
+}
+
+// Short messages keep the design place; a long pile widens and heightens
+// the panel inside its window and scrolls past that, the newest in view.
+void TestErrorPanel::growsThenScrollsNewestInView()
+{
+    QWidget host;
+    host.resize(twips(8115), twips(4950));
+    ErrorPanel panel(&host);
+    host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    panel.ShowError("short", 0, "T");
+    QCOMPARE(panel.geometry(), QRect(twips(1350), twips(1200), twips(3285), twips(1785)));
+
+    QStringList all;
+    for (int i = 1; i <= 8; ++i) {
+        const QString m = QStringLiteral("Message %1: ").arg(i) + QString("word ").repeated(60) + QStringLiteral("end %1.").arg(i);
+        all << m;
+        panel.ShowError(m, 0, "T");
+    }
+    QVERIFY(host.rect().contains(panel.geometry()));
+    QVERIFY(panel.width() > twips(3285));
+    QScrollArea *view = panel.messageView();
+    QLabel *label = panel.lblErrMsg();
+    QCOMPARE(label->text(), all.join("\r\n"));
+    // Every line laid out whole within the view's width...
+    QVERIFY2(label->width() <= view->viewport()->width(), qPrintable(QString("%1 %2 %3 %4").arg(label->width()).arg(view->viewport()->width()).arg(view->width()).arg(view->verticalScrollBar()->width())));
+    QVERIFY(label->heightForWidth(label->width()) <= label->height());
+    // ...the rest reached by scrolling, the last line in view.
+    QVERIFY(view->verticalScrollBar()->isVisible());
+    QCOMPARE(view->verticalScrollBar()->value(), view->verticalScrollBar()->maximum());
+    const QRect shown(QPoint(0, view->verticalScrollBar()->value()), view->viewport()->size());
+    QVERIFY(shown.contains(QPoint(0, label->height() - 2)));
+    // OK stays inside the panel, under the view.
+    QVERIFY(panel.rect().contains(panel.cmdErrOK()->geometry()));
+    QVERIFY(panel.cmdErrOK()->y() >= view->geometry().bottom());
 }
 
 void TestErrorPanel::textIsPlain()

@@ -13,6 +13,7 @@
 #include "link/serialportcontrol.h"
 #include "mainwin/frmtavrix4.h"
 #include "mainwin/positionrules.h"
+#include "mainwin/windowinput.h"
 
 #include <QAction>
 #include <QElapsedTimer>
@@ -57,6 +58,7 @@ private slots:
     void hangUpAndBack();
     void typedPositionReadsBack_data();
     void typedPositionReadsBack();
+    void typingInAPositionBoxWhilePolling();
 };
 
 void TestLinkE2E::initTestCase()
@@ -282,6 +284,90 @@ void TestLinkE2E::typedPositionReadsBack()
     QTest::qWait(200);
     QVERIFY(!sim.received().mid(sentBefore).contains("AVP"));
     QVERIFY(!sim.received().mid(sentBefore).contains("AHP"));
+}
+
+// The operator types into V while the unit's status lines keep coming:
+// clicking into the box, Ctrl+A, 5 and 0, each key down and up at the
+// window, put the values for 5 % and 50 % on the line, not what the
+// rewritten box would have held. A Return that closes a message box comes
+// up in the box and sends nothing.
+void TestLinkE2E::typingInAPositionBoxWhilePolling()
+{
+    UnitSimProcess sim({.model = "hd", .com = 7});
+    QVERIFY2(sim.start(), qPrintable(sim.errorString()));
+    Program p(sim, " 5");
+    MainWidgets &w = p.window->w;
+    p.window->tmrSplash->stop(); // no splash over the window
+    p.window->show();
+    p.window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(p.window.get()));
+    QVERIFY(waitFor([&] { return p.state.LinkReady; }, 6000));
+    QWidget *start = QApplication::focusWidget();
+    QVERIFY(start != w.txtVPOS && start != w.txtHPOS);
+    // The unit stands at V 128: the box shows 50.
+    QVERIFY(waitFor([&] { return w.txtVPOS->text() == "50"; }, 10000));
+    QWindow *window = p.window->windowHandle();
+    // Waits for the next status line the program takes in.
+    auto nextStatus = [&] {
+        const qsizetype asked = sim.received().count("ART    ");
+        QVERIFY(waitFor([&] { return sim.received().count("ART    ") > asked; }, 10000));
+        const QString count = w.lblCount->text();
+        QVERIFY(waitFor([&] { return w.lblCount->text() != count; }, 5000));
+    };
+    auto key = [&](Qt::Key k, Qt::KeyboardModifiers mods = {}) {
+        QTest::keyPress(window, k, mods);
+        QTest::keyRelease(window, k, mods);
+    };
+    // Everything on the line after `from` that moves the logo vertically.
+    auto vertical = [&](qsizetype from) {
+        QList<QByteArray> found;
+        const QByteArray rx = sim.received().mid(from);
+        for (qsizetype i = rx.indexOf("AVP"); i >= 0; i = rx.indexOf("AVP", i + 1))
+            found << rx.mid(i, 9);
+        return found;
+    };
+
+    p.window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(p.window.get()));
+    input::Click(w.txtVPOS);
+    QWidget *under = p.window->childAt(input::At(w.txtVPOS, QPoint(2, 2)));
+    QVERIFY2(w.txtVPOS->hasFocus(), qPrintable(QString("focus %1, under %2, enabled %3, modal %4")
+                                                   .arg(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : "none")
+                                                   .arg(under ? under->objectName() : "none")
+                                                   .arg(w.txtVPOS->isEnabled())
+                                                   .arg(QApplication::activeModalWidget() ? QApplication::activeModalWidget()->objectName() : "none")));
+    nextStatus();
+    QTest::keyPress(window, Qt::Key_Control, Qt::ControlModifier);
+    key(Qt::Key_A, Qt::ControlModifier);
+    QTest::keyRelease(window, Qt::Key_Control);
+    nextStatus();
+    QCOMPARE(w.txtVPOS->selectedText(), QString("50"));
+    QVERIFY(e2e::Quiesce(p, sim));
+    const qsizetype before = sim.received().size();
+    key(Qt::Key_5);
+    QVERIFY(waitFor([&] { return vertical(before).size() == 1; }, 3000));
+    nextStatus();
+    key(Qt::Key_0);
+    QVERIFY(waitFor([&] { return vertical(before).size() == 2; }, 3000));
+    nextStatus();
+    QCOMPARE(vertical(before), QList<QByteArray>({"AVP07    ", "AVP1E    "}));
+    QCOMPARE(w.txtVPOS->text(), QString("50"));
+    QVERIFY(waitFor([&] { return sim.statusValue("vpos") == "30"; }, 3000));
+
+    // A message box closed with Return: the key goes down there, up here.
+    WindowDialogs real(p.window.get());
+    const qsizetype beforeBox = sim.received().size();
+    QTimer::singleShot(0, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        QVERIFY(modal);
+        QVERIFY(QTest::qWaitForWindowExposed(modal));
+        QTest::keyPress(modal->windowHandle(), Qt::Key_Return);
+        QVERIFY(!modal->isVisible());
+        QTest::keyRelease(window, Qt::Key_Return);
+    });
+    real.message("Note!", "The logo was saved.", QMessageBox::Ok, QMessageBox::NoIcon);
+    nextStatus();
+    QVERIFY(vertical(beforeBox).isEmpty());
 }
 
 QTEST_MAIN(TestLinkE2E)

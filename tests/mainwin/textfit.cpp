@@ -1,6 +1,7 @@
 #include "textfit.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QAction>
 #include <QCheckBox>
 #include <QFontMetrics>
@@ -116,12 +117,19 @@ void checkLineEdit(QLineEdit *e, QStringList &out)
         out << QStringLiteral("%1: \"%2\" needs %3, has %4").arg(describe(e), e->text(), size(need), size(e->size()));
 }
 
+// The viewport of a scroll area, when `w` is one.
+bool isViewport(const QWidget *w)
+{
+    auto *area = qobject_cast<const QAbstractScrollArea *>(w->parentWidget());
+    return area && area->viewport() == w;
+}
+
 bool internal(const QWidget *w)
 {
     // Parts of Qt's own widgets (a line edit's clear button, a scroll area's
-    // viewport) are not ours to place.
+    // viewport and bars) are not ours to place; what a scroll area shows is.
     for (const QWidget *p = w; p && !p->isWindow(); p = p->parentWidget())
-        if (p->objectName().startsWith(QLatin1String("qt_")))
+        if (p->objectName().startsWith(QLatin1String("qt_")) && !isViewport(p))
             return true;
     return false;
 }
@@ -144,7 +152,14 @@ QStringList TextFitProblems(QWidget *window)
         if (qobject_cast<QMenuBar *>(w) || qobject_cast<QMenuBar *>(w->parentWidget()))
             continue;
         QWidget *parent = w->parentWidget();
-        if (parent && !parent->rect().contains(w->geometry()))
+        if (parent && isViewport(parent)) {
+            // Scrolled content may be larger than its view where a scroll
+            // bar reaches the rest: each line shows whole, and scrolling
+            // reaches every line.
+            auto *area = static_cast<QAbstractScrollArea *>(parent->parentWidget());
+            if (w->width() > parent->width() && area->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff)
+                out << QStringLiteral("%1 is %2 px wide, its view %3").arg(describe(w)).arg(w->width()).arg(parent->width());
+        } else if (parent && !parent->rect().contains(w->geometry()))
             out << QStringLiteral("%1 at %2,%3 %4 lies outside %5 (%6)")
                        .arg(describe(w)).arg(w->x()).arg(w->y()).arg(size(w->size()), describe(parent),
                                                                     size(parent->size()));
@@ -154,7 +169,11 @@ QStringList TextFitProblems(QWidget *window)
             if (l->text().trimmed().isEmpty() || !l->pixmap().isNull())
                 continue;
             checkLabel(l, out);
-            texts << Shown{w, QRect(origin, w->size())};
+            // What shows of a scrolled label is what its view shows.
+            QRect place(origin, w->size());
+            if (parent && isViewport(parent))
+                place &= QRect(parent->mapTo(window, QPoint(0, 0)), parent->size());
+            texts << Shown{w, place};
         } else if (auto *b = qobject_cast<QAbstractButton *>(w)) {
             if (shown(b->text()).isEmpty())
                 continue;

@@ -11,7 +11,10 @@
 #include "mainwin/frmtavrix4.h"
 #include "mainwin/keyerpanel.h"
 #include "mainwin/logoposition.h"
+#include "link/replyinterpreter.h"
+#include "windowinput.h"
 
+#include <QDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -105,6 +108,11 @@ private slots:
     void onlyCurrentPreviewDrags();
     void dragRefusedWhileTransferRuns();
     void dragPointer();
+    void nothingCoversThePreview();
+    void typingKeepsWhatTheOperatorTypes();
+    void releaseWithoutPressSendsNothing_data();
+    void releaseWithoutPressSendsNothing();
+    void realMouseDrag_data();
     void realMouseDrag();
 };
 
@@ -361,27 +369,241 @@ void TestLogoPosition::dragPointer()
     QCOMPARE(window->cursor().shape(), Qt::BitmapCursor);
 }
 
-void TestLogoPosition::realMouseDrag()
+// Nothing lies over the current preview: every point of it, found by
+// position in the window as the pointer finds it, is the preview.
+void TestLogoPosition::nothingCoversThePreview()
 {
     Rig r;
     r.win->show();
     QVERIFY(QTest::qWaitForWindowExposed(r.win.get()));
-    r.win->tmr_Delay->stop();
     QLabel *pic = r.preview();
-    pic->show();
-    pic->resize(40, 20);
-    const QPoint at(5, 5);
+    QVERIFY(pic->isVisible());
+    QCOMPARE(r.left(), 60);
+    QCOMPARE(r.top(), 240);
+    int missed = 0;
+    QString first;
+    for (int y = 0; y < pic->height(); ++y)
+        for (int x = 0; x < pic->width(); ++x) {
+            QWidget *hit = r.win->childAt(input::At(pic, QPoint(x, y)));
+            if (hit != pic) {
+                if (!missed)
+                    first = QString("%1,%2: %3").arg(x).arg(y).arg(hit ? hit->objectName() : QString("nothing"));
+                ++missed;
+            }
+        }
+    QVERIFY2(missed == 0, qPrintable(QString("%1 of %2 points miss the preview, first %3")
+                                         .arg(missed).arg(pic->width() * pic->height()).arg(first)));
+}
+
+// A drag as the pointer gives it: press at the centre of the current
+// preview, move, release, all at window coordinates.
+void TestLogoPosition::realMouseDrag_data()
+{
+    QTest::addColumn<int>("startH");
+    QTest::addColumn<int>("startV");
+    QTest::newRow("from 0 %/0 %") << 0 << 0;
+    QTest::newRow("from 50 %/50 %") << 50 << 50;
+}
+
+void TestLogoPosition::realMouseDrag()
+{
+    QFETCH(int, startH);
+    QFETCH(int, startV);
+    Rig r;
+    r.win->show();
+    QVERIFY(QTest::qWaitForWindowExposed(r.win.get()));
+    r.w().txtHPOS->setText(QString::number(startH));
+    r.pos().txtHPOS_Click();
+    r.w().txtVPOS->setText(QString::number(startV));
+    r.pos().txtVPOS_Click();
+    r.port.clearRecord();
+    QLabel *pic = r.preview();
+    const QPoint centre(pic->width() / 2, pic->height() / 2);
     const QPoint startPos = pic->pos();
-    QTest::mousePress(pic, Qt::LeftButton, Qt::NoModifier, at);
+    const QPoint grab = input::At(pic, centre);
+    QWindow *window = r.win->windowHandle();
+    QTest::mousePress(window, Qt::LeftButton, {}, grab);
     QVERIFY(r.pos().Dragging);
     r.ticks(3);
-    QTest::mouseMove(pic, at + QPoint(30, 20));
+    const QPoint by(30, 20);
+    QTest::mouseMove(window, grab + by);
     // The grab point stays under the pointer (to the pixel the twips allow).
-    QVERIFY2((pic->pos() - (startPos + QPoint(30, 20))).manhattanLength() <= 2,
+    QVERIFY2((pic->pos() - (startPos + by)).manhattanLength() <= 2,
              qPrintable(QString("%1,%2").arg(pic->x()).arg(pic->y())));
-    QCOMPARE(r.positions().size(), 2);
-    QTest::mouseRelease(pic, Qt::LeftButton, Qt::NoModifier, at + QPoint(30, 20));
+    const QList<QByteArray> sent = r.positions();
+    QCOMPARE(sent.size(), 2);
+    const int h = position::PercentFromLeft(r.left());
+    const int v = position::PercentFromTop(r.top());
+    QVERIFY(h > startH && v > startV);
+    QCOMPARE(r.w().txtHPOS->text(), QString::number(h));
+    QCOMPARE(r.w().txtVPOS->text(), QString::number(v));
+    QCOMPARE(sent.at(0), "AVP" + position::HexParameter(position::VerticalUnitValueLimited(v, position::Standard::Ntsc)) + "    ");
+    QCOMPARE(sent.at(1), "AHP" + position::HexParameter(position::HorizontalUnitValueLimited(h, position::Standard::Ntsc)) + "    ");
+    QTest::mouseRelease(window, Qt::LeftButton, {}, grab + by);
     QVERIFY(!r.pos().Dragging);
+}
+
+namespace {
+
+// What the unit says at each poll: slot 1, H 128 (50 %), V 64 (25 %).
+const QByteArray kStatus = "Logo1,50,90,40,128,64,0,0,\r";
+
+struct Shown : Rig {
+    Shown()
+    {
+        win->show();
+        win->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(win.get()));
+        poll();
+        port.clearRecord();
+    }
+    void poll() { win->replies().ProcessData(kStatus); }
+    QWindow *window() { return win->windowHandle(); }
+    // One key down, a poll, the key up, a poll: the unit keeps reporting
+    // while the operator types.
+    void key(Qt::Key k, Qt::KeyboardModifiers mods = {})
+    {
+        QTest::keyPress(window(), k, mods);
+        poll();
+        QTest::keyRelease(window(), k, mods);
+        poll();
+    }
+};
+
+} // namespace
+
+// The unit's status line does not write into a box the operator is typing
+// in: clicking into V, Ctrl+A, 5, 0 sends the values for 5 % and 50 %, with
+// polls between every key. A box without the focus follows the unit, and is
+// written only when its text changes.
+void TestLogoPosition::typingKeepsWhatTheOperatorTypes()
+{
+    Shown r;
+    QLineEdit *v = r.w().txtVPOS;
+    QLineEdit *h = r.w().txtHPOS;
+    // A first start leaves the focus out of both boxes.
+    QWidget *focus = QApplication::focusWidget();
+    QVERIFY(focus != v && focus != h);
+    QCOMPARE(v->text(), QString("25"));
+    QCOMPARE(h->text(), QString("50"));
+
+    input::Click(v);
+    QVERIFY(v->hasFocus());
+    r.poll();
+    QTest::keyPress(r.window(), Qt::Key_Control, Qt::ControlModifier);
+    r.poll();
+    r.key(Qt::Key_A, Qt::ControlModifier);
+    QTest::keyRelease(r.window(), Qt::Key_Control);
+    r.poll();
+    QCOMPARE(v->selectedText(), QString("25"));
+    r.port.clearRecord();
+    r.key(Qt::Key_5);
+    QCOMPARE(r.port.sent(), QByteArray("AVP07    "));
+    QCOMPARE(v->text(), QString("5"));
+    r.key(Qt::Key_0);
+    QCOMPARE(r.port.sent(), QByteArray("AVP07    AVP1E    "));
+    QCOMPARE(v->text(), QString("50"));
+
+    // A box without the focus keeps its selection through a poll that
+    // reports what it shows, and follows the unit when it says otherwise.
+    h->setSelection(0, 2);
+    r.poll();
+    QCOMPARE(h->selectedText(), QString("50"));
+    QTest::keyPress(r.window(), Qt::Key_Tab);
+    QTest::keyRelease(r.window(), Qt::Key_Tab);
+    QVERIFY(!v->hasFocus());
+    r.poll();
+    QCOMPARE(v->text(), QString("25"));
+}
+
+// With a box holding the focus, the Return or Escape that closes a message
+// box, the prompt or a file dialog, and a menu opened by its accelerator
+// and closed, reach the box only as releases: nothing goes out.
+void TestLogoPosition::releaseWithoutPressSendsNothing_data()
+{
+    QTest::addColumn<QString>("what");
+    QTest::newRow("Return closes a message box") << "message";
+    QTest::newRow("Return answers the prompt") << "prompt";
+    QTest::newRow("Escape closes a file dialog") << "file";
+    QTest::newRow("Alt+F opens the File menu, Escape closes it") << "menu";
+}
+
+void TestLogoPosition::releaseWithoutPressSendsNothing()
+{
+    QFETCH(QString, what);
+    Shown r;
+    QLineEdit *v = r.w().txtVPOS;
+    input::Click(v);
+    QVERIFY2(v->hasFocus(), qPrintable(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString("none")));
+    r.port.clearRecord();
+
+    WindowDialogs real(r.win.get());
+    bool closed = false;
+    // The release must reach the box for the test to mean anything.
+    struct Releases : QObject {
+        int seen = 0;
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            seen += e->type() == QEvent::KeyRelease;
+            return false;
+        }
+    } releases;
+    v->installEventFilter(&releases);
+    // The key goes down in the modal window, which closes on it; it comes
+    // up in the main window, whose focus is in the box again.
+    auto answerWith = [&](Qt::Key key) {
+        QTimer::singleShot(0, [&, key] {
+            QWidget *modal = QApplication::activeModalWidget();
+            QVERIFY(modal);
+            QVERIFY(QTest::qWaitForWindowExposed(modal));
+            QWidget *target = modal->focusWidget() ? modal->focusWidget() : modal;
+            QTest::keyPress(target->window()->windowHandle(), key);
+            closed = !modal->isVisible();
+            r.poll();
+            QTest::keyRelease(r.window(), key);
+        });
+    };
+    if (what == "message") {
+        answerWith(Qt::Key_Return);
+        real.message("Note!", "The logo was saved.", QMessageBox::Ok, QMessageBox::NoIcon);
+    } else if (what == "prompt") {
+        answerWith(Qt::Key_Return);
+        r.state.DialogQuestion = "Enter the unit ID";
+        real.EnterData(r.state);
+        QCOMPARE(r.state.DialogAnswer, QString("Hello"));
+    } else if (what == "file") {
+        answerWith(Qt::Key_Escape);
+        QCOMPARE(real.openFile("Open Logo File", QDir::tempPath(), "Bitmaps (*.bmp)"), QString());
+    } else {
+        QTest::keyPress(r.window(), Qt::Key_Alt, Qt::AltModifier);
+        QTest::keyPress(r.window(), Qt::Key_F, Qt::AltModifier);
+        QTRY_VERIFY(QApplication::activePopupWidget());
+        QWidget *menu = QApplication::activePopupWidget();
+        QTest::keyRelease(menu->windowHandle(), Qt::Key_F, Qt::AltModifier);
+        QTest::keyRelease(menu->windowHandle(), Qt::Key_Alt);
+        QTest::keyPress(menu->windowHandle(), Qt::Key_Escape);
+        closed = !menu->isVisible();
+        r.poll();
+        QTest::keyRelease(r.window(), Qt::Key_Escape);
+        // The menu bar keeps the keyboard until a second Escape gives it
+        // back to the box; that key comes up in the box too.
+        if (!v->hasFocus()) {
+            QTest::keyPress(r.window(), Qt::Key_Escape);
+            QVERIFY(v->hasFocus());
+            r.poll();
+            QTest::keyRelease(r.window(), Qt::Key_Escape);
+        }
+    }
+    QVERIFY(closed);
+    QVERIFY(releases.seen >= 1);
+    r.poll();
+    QCOMPARE(r.port.sent(), QByteArray());
+    r.win->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(r.win.get()));
+    QVERIFY(v->hasFocus());
+    // Typing in the box still sends.
+    r.key(Qt::Key_End);
+    QCOMPARE(r.port.sent(), QByteArray("AVP11    "));
 }
 
 QTEST_MAIN(TestLogoPosition)

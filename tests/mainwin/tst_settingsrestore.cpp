@@ -368,9 +368,10 @@ void TestSettingsRestore::scheduleLists()
     QCOMPARE(rig.state.ScheduleListText[5], QString("1,").repeated(10) + QString(" ").repeated(20));
     QCOMPARE(rig.parsedLists.first(), "0=" + longStart);
     QCOMPARE(rig.parsedLists.size(), 6);
-    // Each failing list is reported under the restore's name.
+    // Each failing list is reported under the restore's name; the same
+    // words six times over are one line with their count.
     QCOMPARE(rig.errorTitle(), QString("Form_SetUp"));
-    QCOMPARE(rig.errorText().count("too few items"), 6);
+    QCOMPARE(rig.errorText(), QString("too few items (6 times)"));
 }
 
 void TestSettingsRestore::bars_data()

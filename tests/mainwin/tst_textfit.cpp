@@ -10,6 +10,7 @@
 
 #include "core/clock.h"
 #include "core/dialogs.h"
+#include "core/errorpanel.h"
 #include "core/settingsstore.h"
 #include "core/sharedstate.h"
 #include "link/fakeport.h"
@@ -28,9 +29,12 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QFile>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QUuid>
 #include <QtTest>
@@ -42,6 +46,7 @@ private slots:
     void mainWindow_data();
     void mainWindow();
     void dialogs();
+    void errorPanel();
 };
 
 void TestTextFit::mainWindow_data()
@@ -151,16 +156,100 @@ void TestTextFit::dialogs()
     }
 }
 
+// The error panel filled with eight long messages, the longest the program
+// gives, a "Task incomplete" among them: every line whole in the panel's
+// view, the rest reached by scrolling, the newest in view, the panel inside
+// the window.
+void TestTextFit::errorPanel()
+{
+    QTemporaryDir dir;
+    SettingsStore settings(dir.path());
+    settings.save("TQ_Model", " 5");
+    SharedState state;
+    FixedClock clock(QDateTime(QDate(2026, 1, 1), QTime(23, 59, 59)));
+    ScriptedDialogs dialogs;
+    FakePort port;
+    frmTavrix4 win(frmTavrix4::Env{state, settings, clock, &dialogs, &port, {"tavrix"},
+                                   "tavrix-fit-" + QUuid::createUuid().toString(QUuid::Id128)});
+    win.Form_Load();
+    win.tmr_Delay->stop();
+    win.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&win));
+    ErrorPanel *panel = win.w.frameError;
+    panel->cmdErrOK_Click();
+
+    const QList<QPair<QString, QString>> messages = {
+        {"Image 2 was not stored: the line to the unit failed (the device was removed). The unit's store for image 2 "
+         "was erased: send the logo again once the unit is connected.",
+         "Task incomplete"},
+        {"Stored value \"S_Start\" is not a schedule list: too few items (12 of 20); the schedule rows it names "
+         "were left empty.",
+         "Form_SetUp"},
+        {"Stored value \"S_End\" is not a schedule list: too few items (3 of 20); the schedule rows it names were "
+         "left empty.",
+         "Form_SetUp"},
+        {"Stored value \"S_Days\" is not a schedule list: too few items (10 of 20); the schedule rows it names "
+         "were left empty.",
+         "Form_SetUp"},
+        {"The logo upload from the unit stopped (no data for 12.5 s); 123456 bytes were discarded.", "Task incomplete"},
+        {"Moving the logo refused: a logo transfer is running. Wait until it has finished.", "txtVPOS"},
+        {"COM 16 could not be opened: the device is in use by another program. Close that program, or choose "
+         "another port in Com Select.",
+         "StartCom 01"},
+        {"A file transfer error has occured.", "Task incomplete"},
+    };
+    for (const auto &[msg, title] : messages)
+        panel->ShowError(msg, 0, title);
+    QVERIFY(!panel->isHidden());
+    QCOMPARE(panel->title(), QString("Task incomplete"));
+    QCOMPARE(panel->lblErrMsg()->text().count("\r\n"), 7);
+    QVERIFY(panel->lblErrMsg()->text().contains("was erased: send the logo again once the unit is connected."));
+
+    QStringList problems = TextFitProblems(panel);
+    if (!win.w.client->rect().contains(panel->geometry()))
+        problems << QString("the panel at %1,%2 %3x%4 lies outside the window (%5x%6)")
+                        .arg(panel->x()).arg(panel->y()).arg(panel->width()).arg(panel->height())
+                        .arg(win.w.client->width()).arg(win.w.client->height());
+    QScrollArea *view = panel->messageView();
+    QScrollBar *bar = view->verticalScrollBar();
+    QLabel *label = panel->lblErrMsg();
+    // The newest message's last line is in view.
+    if (label->height() > view->viewport()->height()
+        && !(bar->isVisible() && bar->value() == bar->maximum() && bar->maximum() >= label->height() - view->viewport()->height()))
+        problems << QString("the newest message is out of view (bar %1 of %2, text %3 px, view %4 px)")
+                        .arg(bar->value()).arg(bar->maximum()).arg(label->height()).arg(view->viewport()->height());
+    // And the first can be scrolled to.
+    bar->setValue(0);
+    if (label->mapTo(view->viewport(), QPoint(0, 0)).y() != 0)
+        problems << QString("the first message cannot be reached");
+    if (!problems.isEmpty())
+        qWarning("%s", qPrintable(problems.join('\n')));
+    QVERIFY2(problems.isEmpty(), qPrintable(QString("%1 problems at scale %2")
+                                                 .arg(problems.size())
+                                                 .arg(qEnvironmentVariable("QT_SCALE_FACTOR", "1"))));
+}
+
 int main(int argc, char *argv[])
 {
     if (!qEnvironmentVariableIsSet("TAVRIX_FIT_SCALE")) {
         QCoreApplication app(argc, argv);
         int failed = 0;
+        // A screen large enough for every window at both scales: how the
+        // windows fit smaller screens is the screen-fit test's matter.
+        QTemporaryDir screens;
+        const QString config = screens.filePath("screen.json");
+        QFile f(config);
+        if (!f.open(QIODevice::WriteOnly)
+            || f.write(R"({"screens": [{"name": "fit", "x": 0, "y": 0, "width": 2560, "height": 1600,
+                           "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})") < 0)
+            return 1;
+        f.close();
         for (const char *scale : {"1", "1.5"}) {
             QProcess child;
             QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
             env.insert("TAVRIX_FIT_SCALE", scale);
             env.insert("QT_SCALE_FACTOR", scale);
+            env.insert("QT_QPA_PLATFORM", "offscreen:configfile=" + config);
             child.setProcessEnvironment(env);
             child.setProcessChannelMode(QProcess::ForwardedChannels);
             child.start(QCoreApplication::applicationFilePath(), app.arguments().mid(1));

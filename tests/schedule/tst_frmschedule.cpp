@@ -21,6 +21,8 @@
 #include <QTabBar>
 #include <QTimer>
 #include <QtTest>
+#include <QStyleOptionButton>
+#include <cmath>
 
 namespace {
 
@@ -82,6 +84,7 @@ private slots:
     void logoCycle();
     void dayCellsAndAll();
     void locked();
+    void lockedLooksLocked();
     void autoScanSetting();
     void autoScanEveryFifthTick();
     void conflictMarks();
@@ -319,6 +322,78 @@ void TestFrmSchedule::locked()
     f.chkAutoScan->setChecked(false);
     QVERIFY(f.cmdScan->isEnabled());
     QCOMPARE(e.settings.get("AutoScan", "?"), QString("0"));
+}
+
+// Contrast of two colours as text on a ground: 1 (none) to 21 (black on white).
+double Contrast(const QColor &a, const QColor &b)
+{
+    auto lum = [](const QColor &c) {
+        auto ch = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * ch(c.redF()) + 0.7152 * ch(c.greenF()) + 0.0722 * ch(c.blueF());
+    };
+    const double x = lum(a), y = lum(b);
+    return (qMax(x, y) + 0.05) / (qMin(x, y) + 0.05);
+}
+
+// Locked, a logo cell the scan marked red still draws greyed like every
+// other cell; the Auto Scan box reads clearly, caption and mark, checked or
+// not, whatever colour the scan gives its caption.
+void TestFrmSchedule::lockedLooksLocked()
+{
+    Editor e;
+    e.state.ScheduleLocked = true;
+    e.row(0, 1920, 2160, 4, 8, 1, 2);
+    e.row(1, 1920, 2160, 4, 8, 1, 2);
+    frmSchedule &f = e.open();
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    QCOMPARE(schedule::foreColour(f.txtLogo[0]), colour::Red);
+    const QPalette plain = QApplication::palette(f.txtStart[0]);
+    for (int r = 0; r < 3; ++r) {
+        QLineEdit *logo = f.txtLogo[r];
+        QVERIFY(!logo->isEnabled());
+        QCOMPARE(logo->palette().color(QPalette::Disabled, QPalette::Text), plain.color(QPalette::Disabled, QPalette::Text));
+        QCOMPARE(logo->palette().color(QPalette::Disabled, QPalette::Text),
+                 f.txtStart[r]->palette().color(QPalette::Disabled, QPalette::Text));
+    }
+    // Unlocked, the mark shows.
+    Editor u;
+    u.row(0, 1920, 2160, 4, 8, 1, 2);
+    u.row(1, 1920, 2160, 4, 8, 1, 2);
+    frmSchedule &g = u.open();
+    QCOMPARE(g.txtLogo[0]->palette().color(QPalette::Active, QPalette::Text), QColor(Qt::red));
+
+    for (const bool checked : {false, true}) {
+        f.chkAutoScan->setChecked(checked);
+        for (const quint32 caption : {colour::White, colour::Green}) {
+            schedule::setCaptionColour(f.chkAutoScan, caption);
+            const QPalette p = f.chkAutoScan->palette();
+            // The caption on the box's ground, the mark in its fill.
+            QVERIFY2(Contrast(p.color(QPalette::Active, QPalette::WindowText), p.color(QPalette::Active, QPalette::Window)) >= 4.5,
+                     qPrintable(QString::number(caption, 16)));
+            QVERIFY(Contrast(p.color(QPalette::Active, QPalette::Text), p.color(QPalette::Active, QPalette::Base)) >= 4.5);
+            // The box itself stands out of the ground, checked or not.
+            QVERIFY(Contrast(p.color(QPalette::Active, QPalette::Base), p.color(QPalette::Active, QPalette::Window)) >= 3);
+            // And as drawn: inside the box's rim, the mark stands out of the
+            // fill when checked, and nothing does when unchecked.
+            const QImage img = f.chkAutoScan->grab().toImage();
+            QStyleOptionButton opt;
+            opt.initFrom(f.chkAutoScan);
+            const QRect ind = f.chkAutoScan->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &opt, f.chkAutoScan);
+            const qreal dpr = img.devicePixelRatio();
+            const QRect inner(QPointF(QPointF(ind.topLeft()) * dpr).toPoint() + QPoint(3, 3),
+                              QPointF(QPointF(ind.bottomRight()) * dpr).toPoint() - QPoint(3, 3));
+            const QColor fill = p.color(QPalette::Active, QPalette::Base);
+            // The ground as painted, right of the caption.
+            const QColor ground = img.pixelColor(img.width() - 2, img.height() / 2);
+            QVERIFY2(Contrast(p.color(QPalette::Active, QPalette::WindowText), ground) >= 4.5, qPrintable(ground.name()));
+            int marked = 0;
+            for (int y = inner.top(); y <= inner.bottom(); ++y)
+                for (int x = inner.left(); x <= inner.right(); ++x)
+                    marked += Contrast(img.pixelColor(x, y), fill) >= 3;
+            QVERIFY2(checked ? marked >= inner.width() : marked == 0, qPrintable(QString::number(marked)));
+        }
+    }
 }
 
 void TestFrmSchedule::autoScanSetting()

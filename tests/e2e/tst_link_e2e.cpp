@@ -272,6 +272,9 @@ void TestLinkE2E::typedPositionReadsBack()
         const QByteArray after = sim.received().mid(from);
         return after.contains("ARS    ") || after.contains("ART    ");
     }, 8000));
+    // The operator leaves the box: a box being edited keeps what is typed.
+    if (QWidget *focused = QApplication::focusWidget())
+        focused->clearFocus();
     w.txtVPOS->clear();
     w.txtHPOS->clear();
     QVERIFY(waitFor([&] { return !w.txtVPOS->text().isEmpty() && !w.txtHPOS->text().isEmpty(); }, 8000));
@@ -352,7 +355,8 @@ void TestLinkE2E::typingInAPositionBoxWhilePolling()
     nextStatus();
     QCOMPARE(vertical(before), QList<QByteArray>({"AVP07    ", "AVP1E    "}));
     QCOMPARE(w.txtVPOS->text(), QString("50"));
-    QVERIFY(waitFor([&] { return sim.statusValue("vpos") == "30"; }, 3000));
+    // 0x1E (NTSC, 4 to 55) is 130 on the status line's 0 to 255 scale.
+    QVERIFY(waitFor([&] { return sim.statusValue("vpos") == "130"; }, 3000));
 
     // A message box closed with Return: the key goes down there, up here.
     WindowDialogs real(p.window.get());

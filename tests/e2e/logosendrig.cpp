@@ -196,12 +196,13 @@ bool WaitFor(const std::function<bool()> &cond, int ms)
     return true;
 }
 
-SendProgram::SendProgram(UnitSimProcess &sim, const QString &model)
+SendProgram::SendProgram(UnitSimProcess &sim, const QString &model, const QDateTime &fixedTime)
+    : clock(fixedTime.isValid() ? std::make_unique<FixedClock>(fixedTime) : std::make_unique<ClockSource>())
 {
     qputenv("TAVRIX_COM_DIR", sim.portsDir().toLocal8Bit());
     settings.save("ComPort", " " + QString::number(sim.com()));
     settings.save("TQ_Model", model);
-    window = std::make_unique<frmTavrix4>(frmTavrix4::Env{state, settings, clock, &dialogs, &port,
+    window = std::make_unique<frmTavrix4>(frmTavrix4::Env{state, settings, *clock, &dialogs, &port,
                                                           {"tavrix"},
                                                           "tavrix-e2e-" + QUuid::createUuid().toString(QUuid::Id128)});
     window->Form_Load();

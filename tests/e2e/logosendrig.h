@@ -59,14 +59,16 @@ struct SendProgram {
     QTemporaryDir config;
     SharedState state;
     SettingsStore settings{config.path()};
-    ClockSource clock;
+    // The PC clock: the real one, or fixed where the test gives a time.
+    std::unique_ptr<ClockSource> clock;
     ScriptedDialogs dialogs;
     SerialPortControl port;
     std::unique_ptr<frmTavrix4> window;
     LogoTransfer *transfer = nullptr; // the window's own
 
-    // model: the stored unit model (" 5" HD, " 4" TQ-4).
-    SendProgram(UnitSimProcess &sim, const QString &model);
+    // model: the stored unit model (" 5" HD, " 4" TQ-4); fixedTime, when
+    // valid, is what the PC clock says throughout.
+    SendProgram(UnitSimProcess &sim, const QString &model, const QDateTime &fixedTime = {});
     ~SendProgram();
 
     // Writes the picture to a file and loads it into `slot` with the program's reader.

@@ -24,34 +24,13 @@
 #include <QTest>
 #include <QUuid>
 
+using e2e::SendProgram;
 using e2e::WaitFor;
 
 namespace {
 
-struct ClockProgram {
-    QTemporaryDir config;
-    SharedState state;
-    SettingsStore settings{config.path()};
-    FixedClock clock{QDateTime(QDate(2024, 3, 1), QTime(0, 0, 10))};
-    ScriptedDialogs dialogs;
-    SerialPortControl port;
-    std::unique_ptr<frmTavrix4> window;
-
-    explicit ClockProgram(UnitSimProcess &sim)
-    {
-        qputenv("TAVRIX_COM_DIR", sim.portsDir().toLocal8Bit());
-        settings.save("ComPort", " " + QString::number(sim.com()));
-        settings.save("TQ_Model", " 5");
-        window = std::make_unique<frmTavrix4>(frmTavrix4::Env{
-            state, settings, clock, &dialogs, &port, {"tavrix"},
-            "tavrix-e2e-" + QUuid::createUuid().toString(QUuid::Id128)});
-        window->Form_Load();
-    }
-    QString panel() const { return window->w.frameError->state().text(); }
-};
-
 // Nothing on its way to the simulator and nothing more arriving there.
-bool Settled(ClockProgram &p, UnitSimProcess &sim)
+bool Settled(SendProgram &p, UnitSimProcess &sim)
 {
     if (!WaitFor([&] { return p.port.bytesToWrite() == 0; }, 8000))
         return false;
@@ -81,7 +60,7 @@ void TestClockE2E::clockSetArrivesExactly()
 {
     UnitSimProcess sim({.model = "hd", .com = 3});
     QVERIFY2(sim.start(), qPrintable(sim.errorString()));
-    ClockProgram p(sim);
+    SendProgram p(sim, " 5", QDateTime(QDate(2024, 3, 1), QTime(0, 0, 10)));
     QVERIFY(WaitFor([&] { return p.state.LinkReady; }, 8000));
 
     p.window->clockMenus().runTimeSet = [](frmTimeSet &d) {
@@ -105,7 +84,7 @@ void TestClockE2E::nudgeRulesAndGpiReachTheUnit()
 {
     UnitSimProcess sim({.model = "hd", .com = 3});
     QVERIFY2(sim.start(), qPrintable(sim.errorString()));
-    ClockProgram p(sim);
+    SendProgram p(sim, " 5", QDateTime(QDate(2024, 3, 1), QTime(0, 0, 10)));
     QVERIFY(WaitFor([&] { return p.state.LinkReady; }, 8000));
 
     p.window->clockMenus().runTimeSet = [](frmTimeSet &d) {

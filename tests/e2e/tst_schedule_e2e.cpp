@@ -18,29 +18,6 @@ QByteArray Hex(const char *text)
     return QByteArray::fromHex(QByteArray(text).replace(' ', ""));
 }
 
-// The program on the HD unit with a clock the test sets.
-struct ClockedProgram {
-    QTemporaryDir config;
-    SharedState state;
-    SettingsStore settings{config.path()};
-    // 2026-12-13 is a Sunday.
-    FixedClock clock{QDateTime(QDate(2026, 12, 13), QTime(12, 0, 0))};
-    ScriptedDialogs dialogs;
-    SerialPortControl port;
-    std::unique_ptr<frmTavrix4> window;
-
-    explicit ClockedProgram(UnitSimProcess &sim)
-    {
-        qputenv("TAVRIX_COM_DIR", sim.portsDir().toLocal8Bit());
-        settings.save("ComPort", " " + QString::number(sim.com()));
-        settings.save("TQ_Model", " 5");
-        window = std::make_unique<frmTavrix4>(frmTavrix4::Env{
-            state, settings, clock, &dialogs, &port, {"tavrix"},
-            "tavrix-e2e-" + QUuid::createUuid().toString(QUuid::Id128)});
-        window->Form_Load();
-    }
-    QString panel() const { return window->w.frameError->state().text(); }
-};
 
 // Every "AJ" word in the bytes, with its parameter and blanks.
 QByteArrayList LogoSelects(const QByteArray &bytes)
@@ -114,7 +91,8 @@ void TestScheduleE2E::schedulerSkipsLogosTheUnitHasNot()
 {
     UnitSimProcess sim({.model = "hd", .com = 8});
     QVERIFY2(sim.start(), qPrintable(sim.errorString()));
-    ClockedProgram p(sim);
+    // 2026-12-13 is a Sunday.
+    SendProgram p(sim, " 5", QDateTime(QDate(2026, 12, 13), QTime(12, 0, 0)));
     QVERIFY(WaitFor([&] { return p.state.LinkReady; }, 8000));
     QCOMPARE(p.state.UnitModel, 5);
 

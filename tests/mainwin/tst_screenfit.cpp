@@ -6,6 +6,7 @@
 //
 // Each screen size and scale factor runs in a process of its own, on an
 // offscreen screen of that size (Qt reads both once, when it starts).
+#include "offlinewindow.h"
 #include "textfit.h"
 #include "windowinput.h"
 
@@ -125,16 +126,8 @@ void TestScreenFit::scheduleEditor()
 
 void TestScreenFit::mainWindow()
 {
-    QTemporaryDir dir;
-    SettingsStore settings(dir.path());
-    settings.save("TQ_Model", " 5");
-    SharedState state;
-    FixedClock clock(QDateTime(QDate(2026, 1, 1), QTime(23, 59, 59)));
-    ScriptedDialogs dialogs;
-    FakePort port;
-    frmTavrix4 win(frmTavrix4::Env{state, settings, clock, &dialogs, &port, {"tavrix"},
-                                   "tavrix-screen-" + QUuid::createUuid().toString(QUuid::Id128)});
-    win.Form_Load();
+    OfflineWindow offline(" 5");
+    frmTavrix4 &win = *offline.win;
     win.tmr_Delay->stop();
     SetWindowHeightTwips(win.w, 6250); // the reply strip open: the tallest it gets
     win.show();

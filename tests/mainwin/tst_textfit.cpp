@@ -6,6 +6,7 @@
 //
 // Each scale factor runs in a process of its own (Qt reads QT_SCALE_FACTOR
 // once, when the application starts).
+#include "offlinewindow.h"
 #include "textfit.h"
 
 #include "core/clock.h"
@@ -61,17 +62,8 @@ void TestTextFit::mainWindow_data()
 void TestTextFit::mainWindow()
 {
     QFETCH(QString, model);
-    QTemporaryDir dir;
-    SettingsStore settings(dir.path());
-    settings.save("TQ_Model", model);
-    settings.save("DiagTools", "True");
-    SharedState state;
-    FixedClock clock(QDateTime(QDate(2026, 1, 1), QTime(23, 59, 59)));
-    ScriptedDialogs dialogs;
-    FakePort port;
-    frmTavrix4 win(frmTavrix4::Env{state, settings, clock, &dialogs, &port, {"tavrix"},
-                                   "tavrix-fit-" + QUuid::createUuid().toString(QUuid::Id128)});
-    win.Form_Load();
+    OfflineWindow offline(model, {{"DiagTools", "True"}});
+    frmTavrix4 &win = *offline.win;
     MainWidgets &w = win.w;
 
     // The longest texts the window is given while it runs.
@@ -162,16 +154,8 @@ void TestTextFit::dialogs()
 // the window.
 void TestTextFit::errorPanel()
 {
-    QTemporaryDir dir;
-    SettingsStore settings(dir.path());
-    settings.save("TQ_Model", " 5");
-    SharedState state;
-    FixedClock clock(QDateTime(QDate(2026, 1, 1), QTime(23, 59, 59)));
-    ScriptedDialogs dialogs;
-    FakePort port;
-    frmTavrix4 win(frmTavrix4::Env{state, settings, clock, &dialogs, &port, {"tavrix"},
-                                   "tavrix-fit-" + QUuid::createUuid().toString(QUuid::Id128)});
-    win.Form_Load();
+    OfflineWindow offline(" 5");
+    frmTavrix4 &win = *offline.win;
     win.tmr_Delay->stop();
     win.show();
     QVERIFY(QTest::qWaitForWindowExposed(&win));

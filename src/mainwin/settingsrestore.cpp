@@ -82,7 +82,7 @@ long SettingsRestore::numberOf(const QString &key, const QString &text)
     return *v;
 }
 
-QString SettingsRestore::correctedList(int which, QStringList &replaced)
+QString SettingsRestore::correctedList(int which, QStringList &replaced, bool &saved)
 {
     const QString key = QLatin1String(kScheduleLists[which]);
     QString text = get(key, ScheduleListDefault(which));
@@ -90,20 +90,21 @@ QString SettingsRestore::correctedList(int which, QStringList &replaced)
     if (text.size() < 40) {
         replaced << QStringLiteral("%1 was \"%2\"").arg(key, text);
         text = ScheduleListDefault(which);
-        settings_.save(key, text);
+        saved = settings_.saveChecked(key, text) && saved;
     }
     return text;
 }
 
-QString SettingsRestore::ReplacedListsMessage(const QStringList &replaced)
+QString SettingsRestore::ReplacedListsMessage(const QStringList &replaced, bool saved)
 {
     if (replaced.isEmpty())
         return {};
     const bool one = replaced.size() == 1;
     return (one ? QStringLiteral("This stored schedule list is") : QStringLiteral("These stored schedule lists are"))
         + QStringLiteral(" too short to hold the 20 schedule rows: ") + replaced.join(QStringLiteral(", "))
-        + (one ? QStringLiteral(". Tavrix replaced it with its default and saved that; with the default")
-               : QStringLiteral(". Tavrix replaced each with its default and saved that; with the defaults"))
+        + (one ? QStringLiteral(". Tavrix replaced it with its default") : QStringLiteral(". Tavrix replaced each with its default"))
+        + (saved ? QStringLiteral(" and saved that") : QStringLiteral(" for this run, but could not save that"))
+        + (one ? QStringLiteral("; with the default") : QStringLiteral("; with the defaults"))
         + QStringLiteral(" no schedule row runs. Set the rows again in Schedule View and press SAVE.");
 }
 
@@ -190,8 +191,9 @@ void SettingsRestore::restoreSchedule()
     run([&] { state_.DstSpringRule = get(QStringLiteral("DST_SpringDate"), QStringLiteral("3,0,8")); });
     run([&] { state_.DstFallRule = get(QStringLiteral("DST_FallDate"), QStringLiteral("11,0,1")); });
     QStringList replaced;
+    bool saved = true;
     for (int i = 0; i < 6; ++i) {
-        run([&] { state_.ScheduleListText[i] = correctedList(i, replaced); });
+        run([&] { state_.ScheduleListText[i] = correctedList(i, replaced, saved); });
         run([&] {
             if (!hooks.ParseScheduleList)
                 return;
@@ -203,7 +205,7 @@ void SettingsRestore::restoreSchedule()
     // One message for every list replaced, held under the splash with the
     // rest of what start-up says.
     if (!replaced.isEmpty())
-        w_.frameError->ShowError(ReplacedListsMessage(replaced), 0, ReplacedListsTitle());
+        w_.frameError->ShowError(ReplacedListsMessage(replaced, saved), 0, ReplacedListsTitle());
 }
 
 void SettingsRestore::restorePreviewOptions()

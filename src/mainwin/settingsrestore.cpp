@@ -82,15 +82,30 @@ long SettingsRestore::numberOf(const QString &key, const QString &text)
     return *v;
 }
 
-QString SettingsRestore::correctedList(int which)
+QString SettingsRestore::correctedList(int which, QStringList &replaced, bool &saved)
 {
     const QString key = QLatin1String(kScheduleLists[which]);
     QString text = get(key, ScheduleListDefault(which));
+    // 20 entries of at least one digit and a comma each.
     if (text.size() < 40) {
+        replaced << QStringLiteral("%1 was \"%2\"").arg(key, text);
         text = ScheduleListDefault(which);
-        settings_.save(key, text);
+        saved = settings_.saveChecked(key, text) && saved;
     }
     return text;
+}
+
+QString SettingsRestore::ReplacedListsMessage(const QStringList &replaced, bool saved)
+{
+    if (replaced.isEmpty())
+        return {};
+    const bool one = replaced.size() == 1;
+    return (one ? QStringLiteral("This stored schedule list is") : QStringLiteral("These stored schedule lists are"))
+        + QStringLiteral(" too short to hold the 20 schedule rows: ") + replaced.join(QStringLiteral(", "))
+        + (one ? QStringLiteral(". Tavrix replaced it with its default") : QStringLiteral(". Tavrix replaced each with its default"))
+        + (saved ? QStringLiteral(" and saved that") : QStringLiteral(" for this run, but could not save that"))
+        + (one ? QStringLiteral("; with the default") : QStringLiteral("; with the defaults"))
+        + QStringLiteral(" no schedule row runs. Set the rows again in Schedule View and press SAVE.");
 }
 
 QString SettingsRestore::correctedColourKey(const QString &key)
@@ -175,8 +190,10 @@ void SettingsRestore::restoreSchedule()
     // The daylight-saving rules are used exactly as read.
     run([&] { state_.DstSpringRule = get(QStringLiteral("DST_SpringDate"), QStringLiteral("3,0,8")); });
     run([&] { state_.DstFallRule = get(QStringLiteral("DST_FallDate"), QStringLiteral("11,0,1")); });
+    QStringList replaced;
+    bool saved = true;
     for (int i = 0; i < 6; ++i) {
-        run([&] { state_.ScheduleListText[i] = correctedList(i); });
+        run([&] { state_.ScheduleListText[i] = correctedList(i, replaced, saved); });
         run([&] {
             if (!hooks.ParseScheduleList)
                 return;
@@ -185,6 +202,10 @@ void SettingsRestore::restoreSchedule()
                 fail(failure);
         });
     }
+    // One message for every list replaced, held under the splash with the
+    // rest of what start-up says.
+    if (!replaced.isEmpty())
+        w_.frameError->ShowError(ReplacedListsMessage(replaced, saved), 0, ReplacedListsTitle());
 }
 
 void SettingsRestore::restorePreviewOptions()

@@ -4,6 +4,7 @@
 // their check are corrected and written back; the restore never stops on a
 // bad value.
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 struct MainWidgets;
@@ -33,6 +34,11 @@ public:
     // The six schedule lists, in restore order, and their defaults.
     static const char *const kScheduleLists[6];
     static QString ScheduleListDefault(int which);
+    // What start-up tells when stored schedule lists were replaced by their
+    // defaults; `replaced` holds one "<key> was \"<text>\"" per list, and
+    // `saved` says whether the defaults were written back.
+    static QString ReplacedListsMessage(const QStringList &replaced, bool saved = true);
+    static QString ReplacedListsTitle() { return QStringLiteral("Schedule Not Read!"); }
 
     SettingsRestore(MainWidgets &w, SharedState &state, SettingsStore &settings, UnitLayout &layout,
                     SlotSelector &selector, Hooks hooks = {});
@@ -48,7 +54,11 @@ private:
     [[noreturn]] void fail(const QString &description);
 
     QString get(const QString &key, const QString &defaultValue);
-    QString correctedList(int which);
+    // The list's stored text, or its default when the stored one is too
+    // short to be a list of 20 rows; a replaced list is noted in `replaced`
+    // as "<key> was \"<stored text>\"", and `saved` cleared when its
+    // default could not be written back.
+    QString correctedList(int which, QStringList &replaced, bool &saved);
     QString correctedColourKey(const QString &key);
     QString correctedOneBit(const QString &key);
     long numberOf(const QString &key, const QString &text);

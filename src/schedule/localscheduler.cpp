@@ -132,8 +132,14 @@ void LocalScheduler::tellSkipped(int row)
     if (told.logo == st.SchedLogo[row] && told.model == st.UnitModel)
         return;
     told = {st.SchedLogo[row], st.UnitModel};
-    ctx_.ShowError(schedule::SkippedRowMessage(row, st.SchedStart[row], st.SchedLogo[row], st.UnitModel), 0,
-                   QStringLiteral("Scan_Schedule x5a"));
+#ifdef Q_OS_WIN
+    const QString place = QStringLiteral("the registry key HKEY_LOCAL_MACHINE\\SOFTWARE\\Velmo\\Quindle\\FormInit");
+#else
+    const QString place = ctx_.settings.filePath(QStringLiteral("Quindle"));
+#endif
+    ctx_.ShowError(
+        schedule::SkippedRowMessage(row, st.SchedStart[row], st.SchedLogo[row], st.UnitModel, place), 0,
+        QStringLiteral("Scan_Schedule x5a"));
 }
 
 int LocalScheduler::Scan_Schedule()
@@ -148,13 +154,16 @@ int LocalScheduler::Scan_Schedule()
             bool active = schedule::RowActive(st, row, at);
             mark = QStringLiteral("x4");
             const long logo = st.SchedLogo[row];
-            // A logo the unit has no store for is never selected and its row
+            // A logo the unit has no store for (or, while no model is known,
+            // one without a slot of its own) is never selected and its row
             // never switched: the row counts as not active (a TAKE it left on
             // under another model is switched off), and the rows after it run.
-            const bool inStores = schedule::LogoInStores(logo, st.UnitModel);
-            if (inStores)
+            // While no model is known the slot selector does nothing, but the
+            // logo select and TAKE still go out.
+            const bool runs = schedule::ScheduledLogoRuns(logo, st.UnitModel);
+            if (runs)
                 toldSkipped_[size_t(row)] = {}; // mended: a new fault is told again
-            if (active && !inStores) {
+            if (active && !runs) {
                 mark = QStringLiteral("x5a");
                 tellSkipped(row);
                 active = false;
@@ -179,7 +188,7 @@ int LocalScheduler::Scan_Schedule()
                 if (st.SchedTakeOn[row])
                     switchTake(row, false, mark);
                 if (editor_) {
-                    const bool runnable = inStores && st.SchedStart[row] >= 0;
+                    const bool runnable = runs && st.SchedStart[row] >= 0;
                     mark = runnable ? QStringLiteral("x8") : QStringLiteral("x9");
                     editor_->ColourRow(row, colour::WindowBack, runnable ? colour::Yellow : colour::WindowBack);
                 }

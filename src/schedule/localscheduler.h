@@ -62,8 +62,8 @@ private:
     void selectLogo(int logo, QString &mark);
     void switchTake(int row, bool on, QString &mark);
     void send(int selector, QByteArray parameter);
-    // A due row whose logo the unit has no store for is skipped; this tells
-    // so once for the row's logo and the model it was checked against.
+    // A due row whose logo is not run is skipped; this tells so once for the
+    // row's logo and the model it was checked against.
     void tellSkipped(int row);
 
     struct Told {

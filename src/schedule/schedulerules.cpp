@@ -204,25 +204,38 @@ bool RowOnForConflict(const SharedState &state, int row, DayTime at)
     return OnAt(state, row, at, 1);
 }
 
-bool LogoInStores(long logo, int unitModel)
+bool ScheduledLogoRuns(long logo, int unitModel)
 {
-    return logo >= 1 && logo <= StoreCount(unitModel);
+    const int stores = StoreCount(unitModel);
+    return logo >= 1 && logo <= (stores > 0 ? long(stores) : kSlotsWithControls);
 }
 
-QString SkippedRowMessage(int row, long start, long logo, int unitModel)
+QString SkippedRowMessage(int row, long start, long logo, int unitModel, const QString &settingsPlace)
 {
     const QString which = QStringLiteral("Schedule row %1 (START %2, LOGO %3)")
                               .arg(numtext::Plain(row + 1), FormatSteps(start).trimmed(), numtext::Plain(logo));
+    // An SD unit never reports its model: only the stored TQ_Model tells it.
+    const QString setModel =
+        QStringLiteral("An SD unit does not report its model: close Tavrix, set TQ_Model in %1 to the unit's "
+                       "number of logo stores (1, 3, 4, 7, 15 or 31; 5 is the HD unit QNDL, which names itself "
+                       "once the link is up), then start Tavrix again.")
+            .arg(settingsPlace);
     const int stores = StoreCount(unitModel);
     if (stores < 1)
         return which
-            + QStringLiteral(" was skipped: the unit's model is not known yet, so no logo can be chosen for it. "
-                             "Nothing was sent for this row. Connect the unit so that it reports its model.");
+            + QStringLiteral(" was skipped: the unit's model is not known, and without it only logos 1 to %1 are "
+                             "run. Nothing was sent for this row. ")
+                  .arg(numtext::Plain(kSlotsWithControls))
+            + setModel;
     const QString range = stores == 1 ? QStringLiteral("1") : QStringLiteral("1 to ") + numtext::Plain(stores);
-    return which
+    QString text = which
         + QStringLiteral(" was skipped: the unit has no logo store %1 (its stores are %2). Nothing was sent for "
                          "this row; choose a logo from %2 for it in Schedule View.")
               .arg(numtext::Plain(logo), range);
+    // The stores of an SD model are only what TQ_Model says.
+    if (unitModel != 5)
+        text += QStringLiteral(" If the unit has more stores than that, the stored model is wrong. ") + setModel;
+    return text;
 }
 
 DayTime EvaluationTime(const QDateTime &now, long syncAdjust, bool lookAhead)

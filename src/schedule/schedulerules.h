@@ -61,13 +61,19 @@ bool RowActive(const SharedState &state, int row, DayTime at);
 // The conflict rule: the activity rule with the on-time one step longer.
 bool RowOnForConflict(const SharedState &state, int row, DayTime at);
 
-// A logo the unit has a store for: 1 to the store count of the model (1 to 4
-// on the HD unit, 1 to 31 on the 31-store model, none while the model is not
-// known).
-bool LogoInStores(long logo, int unitModel);
-// What the local scheduler tells when it skips a due row whose logo the unit
-// has no store for.
-QString SkippedRowMessage(int row, long start, long logo, int unitModel);
+// Logos 1 to 15 have a slot of their own in the main window (a Logo menu
+// item, a slot button and a lamp); higher ones have none.
+constexpr long kSlotsWithControls = 15;
+
+// A logo the local scheduler runs: while the model is known, one the unit
+// has a store for (1 to 4 on the HD unit, 1 to 31 on the 31-store model);
+// while no model is known, any logo with a slot of its own (1 to 15), so
+// that an SD unit, which never names its model, is still switched.
+bool ScheduledLogoRuns(long logo, int unitModel);
+// What the local scheduler tells when it skips a due row whose logo it does
+// not run. `settingsPlace` names where TQ_Model is stored (the settings
+// file, or the registry key on Windows).
+QString SkippedRowMessage(int row, long start, long logo, int unitModel, const QString &settingsPlace);
 
 // The moment a scheduler pass evaluates: the PC time (one reading) plus the
 // trim in seconds, rounded to the whole second (halves to even), plus 8 s in

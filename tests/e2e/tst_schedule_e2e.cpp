@@ -39,6 +39,8 @@ private slots:
     void initTestCase() { qputenv("QT_LOGGING_RULES", "qt.qpa.*=false"); }
     void sendsTheTable();
     void schedulerSkipsLogosTheUnitHasNot();
+    void schedulerRunsWithoutAModel_data();
+    void schedulerRunsWithoutAModel();
 };
 
 void TestScheduleE2E::sendsTheTable()
@@ -134,6 +136,63 @@ void TestScheduleE2E::schedulerSkipsLogosTheUnitHasNot()
     QCOMPARE(panel.count("was skipped"), 1);
     QVERIFY2(panel.contains("Schedule row 1 (START 0:00:00, LOGO 300) was skipped: the unit has no logo store 300"),
              qPrintable(panel));
+}
+
+void TestScheduleE2E::schedulerRunsWithoutAModel_data()
+{
+    QTest::addColumn<QString>("stored"); // TQ_Model
+    QTest::addColumn<int>("model");      // what the program takes it for
+    QTest::addColumn<long>("logo");
+    // "2" names no model; an SD unit never names itself, so it stays unknown.
+    QTest::newRow("no model, logo 3") << "2" << 0 << 3L;
+    // "0" is taken for the VO-1: its one store runs.
+    QTest::newRow("stored 0, logo 1") << "0" << 1 << 1L;
+}
+
+// A TQ-4 at the line while the program knows no model (or takes it for
+// another SD model): a due row whose logo the program runs selects its logo
+// and switches TAKE on at the unit.
+void TestScheduleE2E::schedulerRunsWithoutAModel()
+{
+    QFETCH(QString, stored);
+    QFETCH(int, model);
+    QFETCH(long, logo);
+    UnitSimProcess sim({.model = "4", .com = 7});
+    QVERIFY2(sim.start(), qPrintable(sim.errorString()));
+    // 2026-12-13 is a Sunday.
+    SendProgram p(sim, stored, QDateTime(QDate(2026, 12, 13), QTime(12, 0, 0)));
+    QVERIFY(WaitFor([&] { return p.state.LinkReady; }, 8000));
+    QCOMPARE(p.state.UnitModel, model);
+
+    // One row on all day, every day.
+    p.state.SchedStart[0] = 0;
+    p.state.SchedEnd[0] = 5760;
+    p.state.SchedOnTime[0] = 240;
+    p.state.SchedRepeat[0] = 240;
+    p.state.SchedLogo[0] = logo;
+    p.state.SchedDays[0] = 127;
+    QVERIFY(Quiesce(p, sim));
+    p.window->w.frameError->cmdErrOK_Click();
+    const qsizetype before = sim.received().size();
+
+    p.window->w.mnuScheduleOnOff->trigger();
+    QVERIFY(p.state.SchedulerRunning);
+    QVERIFY2(WaitFor([&] { return sim.statusValue("take") == "1"; }, 8000), qPrintable(p.panel()));
+    QTest::qWait(2500); // a few more passes of both kinds
+    p.window->w.mnuScheduleOnOff->trigger();
+    QVERIFY(Quiesce(p, sim));
+
+    const QByteArray got = sim.received().mid(before);
+    const QByteArray select = "AJ" + QByteArray::number(logo).rightJustified(2, '0') + "    ";
+    const QByteArrayList selects = LogoSelects(got);
+    QVERIFY2(!selects.isEmpty(), got.constData());
+    for (const QByteArray &s : selects)
+        QVERIFY2(s == select, got.constData());
+    QCOMPARE(got.count("AT1    "), 1);
+    QVERIFY2(!got.contains("AT0"), got.constData());
+    QCOMPARE(sim.statusValue("logo"), QByteArray::number(logo));
+    QVERIFY(p.state.SchedTakeOn[0]);
+    QVERIFY2(!p.panel().contains("was skipped"), qPrintable(p.panel()));
 }
 
 QTEST_MAIN(TestScheduleE2E)

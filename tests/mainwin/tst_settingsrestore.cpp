@@ -33,6 +33,8 @@ private slots:
     void colourKeys_data();
     void colourKeys();
     void scheduleLists();
+    void unreadableScheduleListsAreTold_data();
+    void unreadableScheduleListsAreTold();
     void bars_data();
     void bars();
     void garbageEverywhere();
@@ -368,11 +370,75 @@ void TestSettingsRestore::scheduleLists()
     QCOMPARE(rig.state.ScheduleListText[5], QString("1,").repeated(10) + QString(" ").repeated(20));
     QCOMPARE(rig.parsedLists.first(), "0=" + longStart);
     QCOMPARE(rig.parsedLists.size(), 6);
-    // Each failing list is reported under the restore's name; the same
-    // words six times over are one line with their count.
-    QCOMPARE(rig.errorTitle(), QString("Form_SetUp"));
-    QCOMPARE(rig.errorText(), QString("too few items (6 times)"));
+    // Each failing list is reported; the same words six times over are one
+    // line with their count. The replaced list is told after them, once.
+    QCOMPARE(rig.errorTitle(), QString("Schedule Not Read!"));
+    QCOMPARE(rig.errorText(), "too few items (6 times)\r\n"
+                                  + SettingsRestore::ReplacedListsMessage({"S_End was \"0,0,\""}));
+    QVERIFY(rig.errorText().endsWith(": S_End was \"0,0,\". Tavrix replaced it with its default and saved that; "
+                                     "with the default no schedule row runs. Set the rows again in Schedule View "
+                                     "and press SAVE."));
 }
+
+void TestSettingsRestore::unreadableScheduleListsAreTold_data()
+{
+    QTest::addColumn<QStringList>("stored"); // key=value, as in the file
+    QTest::addColumn<QString>("told");
+    const QString rest = " no schedule row runs. Set the rows again in Schedule View and press SAVE.";
+    QTest::newRow("two lists") << QStringList{"S_Start=zz,yy,", "S_Days=1,2"}
+                               << "These stored schedule lists are too short to hold the 20 schedule rows: S_Start "
+                                  "was \"zz,yy,\", S_Days was \"1,2\". Tavrix replaced each with its default and "
+                                  "saved that; with the defaults"
+                                      + rest;
+    QTest::newRow("one list, empty") << QStringList{"S_Logo="}
+                                     << "This stored schedule list is too short to hold the 20 schedule rows: S_Logo "
+                                        "was \"\". Tavrix replaced it with its default and saved that; with the "
+                                        "default"
+                                            + rest;
+    QTest::newRow("markup kept as text") << QStringList{"S_ON=<b>1</b>,"}
+                                         << "This stored schedule list is too short to hold the 20 schedule rows: "
+                                            "S_ON was \"<b>1</b>,\". Tavrix replaced it with its default and saved "
+                                            "that; with the default"
+                                                + rest;
+}
+
+// A stored list too short to hold the 20 rows is replaced by its default,
+// which is written back, and the operator is told once which lists they
+// were and what they held.
+void TestSettingsRestore::unreadableScheduleListsAreTold()
+{
+    QFETCH(QStringList, stored);
+    QFETCH(QString, told);
+    ModelRig rig;
+    QStringList keys;
+    for (const QString &kv : stored) {
+        const qsizetype eq = kv.indexOf('=');
+        keys << kv.left(eq);
+        rig.settings.save(kv.left(eq), kv.mid(eq + 1));
+    }
+    rig.startUp();
+    const auto values = rig.stored();
+    for (int i = 0; i < 6; ++i) {
+        const QString key = SettingsRestore::kScheduleLists[i];
+        const QString def = i == 0 ? QString("-1,").repeated(20) : QString("0,").repeated(20);
+        // Every list on disk is now whole: the replaced ones hold their default.
+        QCOMPARE(values.value(key), def);
+        QCOMPARE(rig.state.ScheduleListText[i], def);
+    }
+    QVERIFY(rig.errorShown());
+    QCOMPARE(rig.errorTitle(), QString("Schedule Not Read!"));
+    QCOMPARE(rig.errorText(), told);
+    QCOMPARE(rig.w.frameError->lblErrMsg()->textFormat(), Qt::PlainText);
+    QCOMPARE(rig.w.frameError->lblErrMsg()->text(), told);
+
+    // The next start finds whole lists and says nothing.
+    ModelRig again;
+    for (const QString &key : keys)
+        again.settings.save(key, values.value(key));
+    again.startUp();
+    QVERIFY2(!again.errorShown(), qPrintable(again.errorText()));
+}
+
 
 void TestSettingsRestore::bars_data()
 {

@@ -324,12 +324,19 @@ void TestStartup::startupMessagesOutlastTheSplash_data()
 {
     QTest::addColumn<QString>("storedPort"); // ComPort; its device is not there
     QTest::addColumn<QString>("storedLogo"); // LogoSelect
+    QTest::addColumn<QStringList>("storedLists"); // schedule lists, key=value
     QTest::addColumn<QStringList>("told");
     QTest::newRow("stored port missing")
-        << " 3" << "1" << QStringList{portmsg::NoDevice(3, "/dev/ttyUSB0")};
+        << " 3" << "1" << QStringList{} << QStringList{portmsg::NoDevice(3, "/dev/ttyUSB0")};
     QTest::newRow("stored port missing and a bad logo selection")
-        << " 3" << "abc"
+        << " 3" << "abc" << QStringList{}
         << QStringList{"Stored logo selection \"abc\" names no logo slot.", portmsg::NoDevice(3, "/dev/ttyUSB0")};
+    QTest::newRow("stored port missing and two short schedule lists")
+        << " 3" << "1" << QStringList{"S_Start=zz,yy,", "S_Days=1,2"}
+        << QStringList{portmsg::NoDevice(3, "/dev/ttyUSB0"),
+                       "These stored schedule lists are too short to hold the 20 schedule rows: S_Start was "
+                       "\"zz,yy,\", S_Days was \"1,2\". Tavrix replaced each with its default and saved that; with "
+                       "the defaults no schedule row runs. Set the rows again in Schedule View and press SAVE."};
 }
 
 // What the start-up tells in the error panel while the modal splash covers
@@ -341,11 +348,14 @@ void TestStartup::startupMessagesOutlastTheSplash()
 {
     QFETCH(QString, storedPort);
     QFETCH(QString, storedLogo);
+    QFETCH(QStringList, storedLists);
     QFETCH(QStringList, told);
     Fixture f;
     f.fake.devices[3] = "/dev/ttyUSB0";
     f.settings.save("ComPort", storedPort);
     f.settings.save("LogoSelect", storedLogo);
+    for (const QString &kv : storedLists)
+        f.settings.save(kv.section('=', 0, 0), kv.section('=', 1));
     auto win = f.window();
     win->Form_Load();
     win->tmr_Delay->stop(); // the test drives the heartbeat
@@ -393,6 +403,13 @@ void TestStartup::startupMessagesOutlastTheSplash()
     }
     win->tmr_Delay_Timer();
     QVERIFY(panel->isHidden());
+    // The replaced lists hold their defaults on disk.
+    for (const QString &kv : storedLists) {
+        const QString key = kv.section('=', 0, 0);
+        const QByteArray def = key == "S_Start" ? QByteArray("-1,").repeated(20) : QByteArray("0,").repeated(20);
+        const QByteArrayList lines = f.file().replace('\r', "").split('\n');
+        QVERIFY2(lines.contains(key.toLatin1() + "=" + def), f.file().constData());
+    }
 }
 
 QTEST_MAIN(TestStartup)

@@ -82,6 +82,7 @@ private slots:
     void logoOutsideTheStoresIsSkipped_data();
     void logoOutsideTheStoresIsSkipped();
     void takeLeftOnByAnotherModelIsSwitchedOff();
+    void noModelKnownStillSwitches();
     void takeRefusedDuringTransfer();
     void twoRowsBothSelectEverySecond();
     void rowMadeInactiveByAnEditIsSwitchedOff();
@@ -278,6 +279,37 @@ void TestLocalScheduler::takeLeftOnByAnotherModelIsSwitchedOff()
     QVERIFY(!rig.state.SchedTakeOn[0]);
     QVERIFY2(rig.panelText().contains("the unit has no logo store 20 (its stores are 1 to 4)"),
              qPrintable(rig.panelText()));
+}
+
+void TestLocalScheduler::noModelKnownStillSwitches()
+{
+    // Stored "2" names no model (as for an HD unit that has not named itself
+    // yet): the slot selector does nothing, but a row whose logo has a slot
+    // of its own still selects it and switches TAKE. A logo above 15 is
+    // skipped, told once with the setting that names the model.
+    SchedRig rig("2");
+    rig.linkUp();
+    QCOMPARE(rig.state.UnitModel, 0);
+    SetRow(rig.state, 0, 0, 5760, 4, 8, 16, 127);
+    SetRow(rig.state, 1, 240, 5760, 4, 8, 3, 127); // from 1:00
+    rig.clock.set(Sunday(0, 59, 50));
+    const QList<Sent> sent = Run(rig, Sunday(1, 0, 30));
+    QByteArrayList commands;
+    for (const Sent &s : sent)
+        commands << s.command;
+    QVERIFY2(!commands.isEmpty() && commands.first() == "AJ03    ", qPrintable(Describe(sent)));
+    for (const QByteArray &c : commands)
+        QVERIFY2(c == "AJ03    " || c == "AT1    ", qPrintable(Describe(sent)));
+    QCOMPARE(commands.count("AT1    "), 1);
+    QVERIFY(!rig.state.SchedTakeOn[0]);
+    QVERIFY(rig.state.SchedTakeOn[1]);
+    QCOMPARE(rig.window->scheduler().SchedUnitLogo, 3);
+    QCOMPARE(rig.panelTitle(), QString("Scan_Schedule x5a"));
+    const QString text = rig.panelText();
+    QCOMPARE(text.count("was skipped"), 1);
+    QVERIFY2(text.contains("Schedule row 1 (START 0:00:00, LOGO 16) was skipped: the unit's model is not known"),
+             qPrintable(text));
+    QVERIFY2(text.contains("set TQ_Model in " + rig.settings.filePath("Quindle")), qPrintable(text));
 }
 
 void TestLocalScheduler::takeRefusedDuringTransfer()

@@ -81,6 +81,9 @@ private slots:
     void evaluationTime();
     void conflictScan_data();
     void conflictScan();
+    void scheduledLogoRuns_data();
+    void scheduledLogoRuns();
+    void skippedRowMessageNamesTheModelSetting();
 };
 
 void TestScheduleRules::lenientLists_data()
@@ -462,6 +465,59 @@ void TestScheduleRules::conflictScan()
                 days << d;
         QCOMPARE(days, markedDays);
     }
+}
+
+void TestScheduleRules::scheduledLogoRuns_data()
+{
+    QTest::addColumn<int>("model");
+    QTest::addColumn<long>("logo");
+    QTest::addColumn<bool>("runs");
+    // No model known (stored "2", or the HD unit before it names itself):
+    // every logo with a slot of its own.
+    QTest::newRow("no model, logo 1") << 0 << 1L << true;
+    QTest::newRow("no model, logo 4") << 0 << 4L << true;
+    QTest::newRow("no model, logo 15") << 0 << 15L << true;
+    QTest::newRow("no model, logo 16") << 0 << 16L << false;
+    QTest::newRow("no model, logo 0") << 0 << 0L << false;
+    QTest::newRow("no model, logo -1") << 0 << -1L << false;
+    // A known model: its stores only.
+    QTest::newRow("VO-1, logo 1") << 1 << 1L << true;
+    QTest::newRow("VO-1, logo 2") << 1 << 2L << false;
+    QTest::newRow("TQ-4, logo 4") << 4 << 4L << true;
+    QTest::newRow("TQ-4, logo 5") << 4 << 5L << false;
+    QTest::newRow("HD, logo 4") << 5 << 4L << true;
+    QTest::newRow("HD, logo 5") << 5 << 5L << false;
+    QTest::newRow("ZA-31, logo 31") << 31 << 31L << true;
+    QTest::newRow("ZA-31, logo 32") << 31 << 32L << false;
+}
+
+void TestScheduleRules::scheduledLogoRuns()
+{
+    QFETCH(int, model);
+    QFETCH(long, logo);
+    QTEST(ScheduledLogoRuns(logo, model), "runs");
+}
+
+void TestScheduleRules::skippedRowMessageNamesTheModelSetting()
+{
+    const QString place = "/home/op/.config/Velmo/Quindle.ini";
+    const QString setModel = "An SD unit does not report its model: close Tavrix, set TQ_Model in " + place
+        + " to the unit's number of logo stores (1, 3, 4, 7, 15 or 31; 5 is the HD unit QNDL, which names itself "
+          "once the link is up), then start Tavrix again.";
+    QCOMPARE(SkippedRowMessage(2, 240, 20, 0, place),
+             "Schedule row 3 (START 1:00:00, LOGO 20) was skipped: the unit's model is not known, and without it "
+             "only logos 1 to 15 are run. Nothing was sent for this row. "
+                 + setModel);
+    QCOMPARE(SkippedRowMessage(0, 0, 3, 1, place),
+             "Schedule row 1 (START 0:00:00, LOGO 3) was skipped: the unit has no logo store 3 (its stores are 1). "
+             "Nothing was sent for this row; choose a logo from 1 for it in Schedule View. If the unit has more "
+             "stores than that, the stored model is wrong. "
+                 + setModel);
+    // The HD unit names its model itself: nothing to set.
+    QCOMPARE(SkippedRowMessage(0, 0, 5, 5, place),
+             QString("Schedule row 1 (START 0:00:00, LOGO 5) was skipped: the unit has no logo store 5 (its stores "
+                     "are 1 to 4). Nothing was sent for this row; choose a logo from 1 to 4 for it in Schedule "
+                     "View."));
 }
 
 QTEST_GUILESS_MAIN(TestScheduleRules)

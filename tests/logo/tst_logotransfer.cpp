@@ -189,6 +189,7 @@ private slots:
     void unpluggedRunEndsAndSaysSo_data();
     void unpluggedRunEndsAndSaysSo();
     void othersRefusedWhileRunning();
+    void runSlotTimeToGoAndRunEnded();
     void windowClosingDuringHdRows();
     void windowClosingDuringSdWait();
     void transparentKey_data();
@@ -742,6 +743,40 @@ void TestLogoTransfer::othersRefusedWhileRunning()
     QCOMPARE(rig.panelTitle(), QString("Note!"));
     QVERIFY(!RefusedDuringTransfer(rig.ctx, "Terminal line"));
     VerifyReleased(rig);
+}
+
+// What the main window asks of a run before it quits: which image, how much
+// line time is left (after a cancel only the trailer), and a call once the
+// run has let the line go.
+void TestLogoTransfer::runSlotTimeToGoAndRunEnded()
+{
+    TransferRig rig;
+    PrepareHd(rig, Picture24(960, 4), 3); // rows of 1,920 bytes
+    QList<qint64> runSlots, seconds;
+    rig.onPump = [&] {
+        if (rig.texts().size() != 2 || !runSlots.isEmpty())
+            return;
+        // The first row went out: three rows and the trailer are to go.
+        runSlots << rig.transfer.runSlot();
+        seconds << rig.transfer.secondsToGo();
+        rig.transfer.btn_download_Click();
+        seconds << rig.transfer.secondsToGo();
+    };
+    int ended = 0;
+    rig.transfer.setRunEnded([&] {
+        ++ended;
+        QVERIFY(!rig.state.LogoTransferRunning);
+        QVERIFY(!rig.state.SuspendTraffic);
+        QCOMPARE(rig.transfer.runSlot(), 0);
+        QCOMPARE(rig.transfer.secondsToGo(), qint64(0));
+    });
+    QCOMPARE(rig.transfer.runSlot(), 0);
+    rig.transfer.PicToTQ();
+    QCOMPARE(runSlots, QList<qint64>{3});
+    QCOMPARE(seconds, (QList<qint64>{(3 * 1920 + 27 + 959) / 960, 1}));
+    QCOMPARE(ended, 1);
+    QCOMPARE(rig.texts().size(), 1 + 1 + 1); // the start, one row, the trailer
+    QVERIFY(rig.texts().last().endsWith("end of transfer    \r\n"));
 }
 
 void TestLogoTransfer::windowClosingDuringHdRows()

@@ -103,6 +103,8 @@ void TestSendCancelE2E::cancelStopsTheRows()
     const int rowsSent = int((trailerAt - head) / rowBytes);
     QVERIFY2(rowsSent < rows, "every row went out");
     QVERIFY(got.left(trailerAt) == expected.left(trailerAt));
+    qInfo("click with %lld bytes at the unit; %d rows went out; %lld bytes of rows after the click",
+          qlonglong(atClick), rowsSent, qlonglong(trailerAt - atClick));
     // No more than about a second of line time and one row after the click.
     QVERIFY2(trailerAt - atClick <= 1100 + rowBytes,
              qPrintable(QStringLiteral("%1 bytes after the click").arg(trailerAt - atClick)));

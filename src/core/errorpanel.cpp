@@ -33,6 +33,21 @@ void ErrorPanelState::show(const QString &msg, const QString &title)
     ticks_ = ReadingTicks(text());
 }
 
+bool ErrorPanelState::withdraw(const QString &msg)
+{
+    if (!visible_)
+        return false;
+    const qsizetype before = entries_.size();
+    entries_.removeIf([&](const Entry &e) { return e.msg == msg; });
+    if (entries_.size() == before)
+        return false;
+    if (entries_.isEmpty()) {
+        ticks_ = -1;
+        visible_ = false;
+    }
+    return true;
+}
+
 long ErrorPanelState::ReadingTicks(const QString &text)
 {
     return qMin(kMaxTicks, 25 + kTicksPerChar * long(text.size()));
@@ -120,6 +135,12 @@ void ErrorPanel::ShowError(const QString &msg, long code, const QString &title)
     Q_UNUSED(code);
     state_.show(msg, title);
     apply();
+}
+
+void ErrorPanel::withdraw(const QString &msg)
+{
+    if (state_.withdraw(msg))
+        apply();
 }
 
 void ErrorPanel::tick()

@@ -28,6 +28,10 @@ public:
     static constexpr long kMaxTicks = 600;
 
     void show(const QString &msg, const QString &title);
+    // Takes back a message shown earlier that has proved untrue (every line
+    // of it, with its count); the panel hides when nothing is left. True
+    // when the message was there.
+    bool withdraw(const QString &msg);
     // One heartbeat tick; returns true when the panel must hide now.
     bool tick();
     void ok();
@@ -69,6 +73,8 @@ public:
 
     // ShowError(message, code, title); the code is not used.
     void ShowError(const QString &msg, long code, const QString &title);
+    // Takes back a message that has proved untrue (ErrorPanelState::withdraw).
+    void withdraw(const QString &msg);
     // The heartbeat's duty.
     void tick();
     void cmdErrOK_Click();

@@ -36,6 +36,20 @@ struct SharedState {
     // The unit's word on the last HD picture stream: 0 none yet, 1 stored
     // ("KZPGM"), 2 refused ("KZERR"). Cleared when a stream starts.
     int StoreVerdict = 0;
+    // The last HD picture stream as it went to the line, so that the unit's
+    // word on it is read for what the unit got: which image, how many rows
+    // the picture has and how many went out whole (in send order; a cancel
+    // or a lost line cuts the stream short). `Warning` is what the panel was
+    // told when the unit's word did not come in time: the word, when it
+    // comes after all, replaces it.
+    struct PictureStream {
+        int slot = 0; // 0: no stream sent yet
+        int rows = 0;
+        int rowsSent = 0;
+        bool whole() const { return rowsSent >= rows; }
+        QString warning;
+    };
+    PictureStream LastStream;
     int CommPortNo = 0;
     int SkipComPort = -1;
 

@@ -12,6 +12,12 @@ void LinkContext::ShowError(const QString &msg, long code, const QString &title)
         w.frameError->ShowError(msg, code, title);
 }
 
+void LinkContext::WithdrawError(const QString &msg)
+{
+    if (w.frameError)
+        w.frameError->withdraw(msg);
+}
+
 bool SendOrTell(LinkContext &ctx, const QByteArray &text, const QString &notDone, const QString &again)
 {
     if (ctx.transport)

@@ -39,6 +39,8 @@ struct LinkContext {
     std::function<void()> ShowLogoPreview{};
 
     void ShowError(const QString &msg, long code, const QString &title);
+    // Takes back a message shown earlier that has proved untrue.
+    void WithdrawError(const QString &msg);
 };
 
 // Hands `text` to SendCom and tells whether it went out. When the port is

@@ -1,6 +1,7 @@
 #include "replyinterpreter.h"
 
 #include "linkcontext.h"
+#include "sendreport.h"
 #include "statusline.h"
 
 #include "core/colour.h"
@@ -99,13 +100,18 @@ void ReplyInterpreter::ProcessData(const QByteArray &line)
         break;
     case ReplyKind::TransferError:
         st.StoreVerdict = 2;
+        withdrawStoreWarning();
         ctx_.ShowError(QStringLiteral("A file transfer error has occured."), 0, QStringLiteral("Task incomplete"));
         break;
-    case ReplyKind::Stored:
+    case ReplyKind::Stored: {
         st.StoreVerdict = 1;
-        ctx_.ShowError(QStringLiteral("Image ") + slot + QStringLiteral(" has been downloaded and saved."), 0,
-                       QStringLiteral("Task Done"));
+        withdrawStoreWarning();
+        // A stream cut short by a cancel or a lost line is stored as far as
+        // it went: that is not the picture the operator sent.
+        const sendreport::Text said = sendreport::Stored(st.LastStream, st.CurrentLogo);
+        ctx_.ShowError(said.message, 0, said.title);
         break;
+    }
     case ReplyKind::TimingStored:
         ctx_.ShowError(QStringLiteral("Timing table has been downloaded and saved."), 0, QStringLiteral("Task Done"));
         break;
@@ -118,6 +124,16 @@ void ReplyInterpreter::ProcessData(const QByteArray &line)
         return;
     }
     IncReplyCount();
+}
+
+void ReplyInterpreter::withdrawStoreWarning()
+{
+    // The unit's word came after the send had said it never came.
+    QString &warning = ctx_.state.LastStream.warning;
+    if (warning.isEmpty())
+        return;
+    ctx_.WithdrawError(warning);
+    warning.clear();
 }
 
 void ReplyInterpreter::applyStatusLine(const QByteArray &line)

@@ -23,6 +23,8 @@ public:
 
 private:
     void applyStatusLine(const QByteArray &line);
+    // Takes back the "did not confirm" warning of the last stream.
+    void withdrawStoreWarning();
     void becomeHdModel();
 
     LinkContext &ctx_;

@@ -1,6 +1,7 @@
 #include "transport.h"
 
 #include "iport.h"
+#include "linepacer.h"
 #include "linkcontext.h"
 #include "portmanager.h"
 
@@ -48,7 +49,7 @@ int Transport::sendCount() const
     return ctx_.w.lblSCount ? numtext::ReadInt(ctx_.w.lblSCount->text()) : 0;
 }
 
-bool Transport::SendCom(const QByteArray &s)
+bool Transport::SendCom(const QByteArray &s, Pace pace)
 {
     SharedState &st = ctx_.state;
     MainWidgets &w = ctx_.w;
@@ -85,7 +86,7 @@ bool Transport::SendCom(const QByteArray &s)
         if (w.lblDiag)
             w.lblDiag->clear();
         if (port.dtr())
-            wentOut = writePaced(s);
+            wentOut = writePaced(s, pace);
         else
             colour::setBackColour(w.txtCom, colour::Red);
     } else {
@@ -131,27 +132,15 @@ bool Transport::DrainOutput(const std::function<bool()> &stop)
     return false;
 }
 
-bool Transport::writePaced(const QByteArray &s)
+bool Transport::writePaced(const QByteArray &s, Pace pace)
 {
     IPort &port = ctx_.port;
     if (port.write(s) < 0)
         return false;
-    qint64 left = port.bytesToWrite();
-    if (left <= kTransmitBuffer)
-        return true;
-    QElapsedTimer sinceProgress;
-    sinceProgress.start();
-    while (port.isOpen() && left > kTransmitBuffer) {
-        port.waitForBytesWritten(20);
-        QCoreApplication::processEvents();
-        const qint64 now = port.bytesToWrite();
-        if (now < left) {
-            left = now;
-            sinceProgress.restart();
-        } else if (sinceProgress.elapsed() > kNoProgressMs) {
-            break; // the line does not move; the bytes stay queued
-        }
-    }
+    // A line that does not move keeps its bytes queued; the next send, or
+    // the close, deals with them.
+    if (pace == Pace::Paced)
+        LinePacer(port).waitForRoom();
     return true;
 }
 

@@ -13,11 +13,13 @@ struct LinkContext;
 class Transport : private RxSink
 {
 public:
-    // The port keeps at most this much output queued; SendCom waits (pumping
-    // events) while more is pending, so progress follows the wire.
-    static constexpr qint64 kTransmitBuffer = 2500;
-    // The wait gives up when no byte has left for this long.
-    static constexpr int kNoProgressMs = 3000;
+    // How SendCom waits after writing. Paced: until no more than about a
+    // second of line time is queued beyond what the line can have carried
+    // (LinePacer, on the port's outputPending()), letting the window run;
+    // the wait gives up when nothing has left for 3 s. ByCaller: not at
+    // all, for a sender that paces itself before each text (the logo runs,
+    // which also stop on a cancel).
+    enum class Pace { Paced, ByCaller };
     // A drain gives up after twice the queued bytes' line time and this.
     static constexpr int kDrainGraceMs = 3000;
     static constexpr double kDrainMsPerByte = 2.1;
@@ -29,7 +31,7 @@ public:
 
     // Writes s unchanged; opens the port when it is closed; nothing at all
     // while HoldCommands is set. True when s was handed to an open port.
-    bool SendCom(const QByteArray &s);
+    bool SendCom(const QByteArray &s, Pace pace = Pace::Paced);
     // Waits, letting the window run, until everything written has left the
     // machine (the port's buffer, the driver's queue, the line time of the
     // bytes). Gives up when the port closes, when stop() says so, or when the
@@ -62,7 +64,7 @@ private:
     void purgeInput() override;
     void uploadStalled(bool sdUpload, qint64 bytesDiscarded) override;
 
-    bool writePaced(const QByteArray &s);
+    bool writePaced(const QByteArray &s, Pace pace);
     void receiveFailed(const QString &description, const QString &mark);
 
     LinkContext &ctx_;

@@ -1,4 +1,4 @@
-#include "logotransfer.h"
+#include "logotransferrun.h"
 
 #include "logo/bitmap.h"
 #include "logo/hdencoder.h"
@@ -31,57 +31,8 @@
 namespace {
 
 const QString kRunTitle = QStringLiteral("PicToTQ");
-const QString kAborted = QStringLiteral("Download aborted by user.");
-
-// Runs its action on every way out of a scope.
-class ScopeExit
-{
-public:
-    explicit ScopeExit(std::function<void()> fn) : fn_(std::move(fn)) {}
-    ~ScopeExit()
-    {
-        try {
-            fn_();
-        } catch (...) {
-        }
-    }
-    ScopeExit(const ScopeExit &) = delete;
-    ScopeExit &operator=(const ScopeExit &) = delete;
-
-private:
-    std::function<void()> fn_;
-};
 
 } // namespace
-
-// One run of PicToTQ: what it sends and what the unit is still owed should
-// the run stop early.
-struct LogoTransfer::Run {
-    LogoTransfer::Purpose purpose = LogoTransfer::Purpose::Send;
-    bool erase = false;
-    int slot = 0;
-    std::shared_ptr<const logo::Picture> picture;
-    logo::EncodedLogo encoded;
-    QByteArray logoData;
-
-    bool lost = false;  // the port failed or closed under the run
-    QString lostReason;
-    // The erase command went out: the unit's store for the slot is empty
-    // until a picture is stored in it.
-    bool eraseSent = false;
-    // The run stopped early because the line failed: the picture was not
-    // stored, and the operator is told so when the run ends.
-    bool stoppedByLoss = false;
-
-    // HD: "    KZW" went out, the trailer has not.
-    bool trailerOwed = false;
-    // HD: CANCEL Download stopped the rows.
-    bool cancelled = false;
-    // SD: "ALD" went out and these rows have not (the unit counts them).
-    QList<QByteArray> rowsOwed;
-    // SD: the fade was set to 0 and TAKE may be off: these texts restore them.
-    QList<QByteArray> restoreOwed;
-};
 
 LogoTransfer::LogoTransfer(LinkContext &ctx, Hooks h)
     : hooks(std::move(h)), ctx_(ctx), st_(ctx.state), w_(ctx.w)
@@ -107,6 +58,11 @@ void LogoTransfer::connectControls()
 bool LogoTransfer::transferRunning() const
 {
     return st_.LogoTransferRunning;
+}
+
+int LogoTransfer::runSlot() const
+{
+    return run_ ? run_->slot : 0;
 }
 
 // --- entry points ---
@@ -184,6 +140,9 @@ void LogoTransfer::picToTQ(Purpose purpose, bool eraseFirst)
         // Traffic stays suspended while the terminal is paused.
         st_.SuspendTraffic = st_.TerminalPaused;
         st_.LogoTransferRunning = false;
+        // Last: the hook may close the window.
+        if (const std::function<void()> ended = runEnded_)
+            ended();
     });
 
     if (run.erase) {
@@ -226,7 +185,7 @@ void LogoTransfer::picToTQ(Purpose purpose, bool eraseFirst)
         }
     }
     if (DownloadAbort || run.encoded.cancelled) {
-        showError(kAborted, kRunTitle);
+        showError(abortedText(run), kRunTitle);
         if (w_.btn_download)
             w_.btn_download->hide();
         DownloadAbort = false;
@@ -350,117 +309,6 @@ bool LogoTransfer::erase(Run &run)
     return true;
 }
 
-void LogoTransfer::hdTransfer(Run &run)
-{
-    banner(QStringLiteral("Starting Download"));
-    banner(QStringLiteral("Sending Image"));
-    const logo::EncodedLogo &e = run.encoded;
-    const int32_t width = e.width;
-    const int32_t height = e.height;
-
-    st_.StoreVerdict = 0;
-    send(logo::HdStreamStart());
-    run.trailerOwed = true;
-    // A cancel or a failure seen while a row is built lets that row finish;
-    // one seen between rows stops before the next.
-    const auto stopped = [&] {
-        if (DownloadAbort) {
-            run.cancelled = true;
-            showError(abortedText(run), kRunTitle);
-            return true;
-        }
-        if (lineLost(run)) {
-            run.stoppedByLoss = true;
-            return true;
-        }
-        return false;
-    };
-    for (int32_t r = height - 1; r >= 0; --r) {
-        QByteArray row;
-        row.reserve(qsizetype(width) * 2);
-        const qsizetype base = qsizetype(r) * width;
-        for (int32_t c = 0; c < width; ++c) {
-            if (c % 64 == 0)
-                pump();
-            const logo::PixelWord word = e.pixels.at(base + c);
-            row += char(word & 0xFF);
-            row += char((word >> 8) & 0xFF);
-        }
-        if (closing_)
-            return;
-        send(row);
-        setBar(height > 1 ? double(height - 1 - r) / double(height - 1) * 100.0 : 100.0);
-        if (stopped())
-            return;
-        pump();
-        if (closing_ || stopped())
-            return;
-    }
-}
-
-void LogoTransfer::sdTransfer(Run &run)
-{
-    send(logo::SdStatusRequest());
-    waitOnLine(run, kSdStatusWaitTicks);
-    if (closing_)
-        return;
-    if (lineLost(run)) {
-        run.stoppedByLoss = true; // nothing of the unit's settings changed yet
-        return;
-    }
-
-    // The status line that came during the wait has set the TAKE button and
-    // the fade bar.
-    logo::SdSendState sd;
-    sd.takeWasOn = w_.optTAKE && colour::backColour(w_.optTAKE) == colour::Green;
-    sd.fadeBar = w_.hscrFade ? w_.hscrFade->value() : 100;
-    if (sd.takeWasOn)
-        run.restoreOwed << logo::SdTakeOn();
-    run.restoreOwed << logo::SdFadeCommand(sd.fadeBar) << logo::SdFadeCommand(sd.fadeBar);
-
-    send(logo::SdFadeCommand(100));
-    waitOnLine(run, kSdFadeOffWaitTicks);
-    status(QStringLiteral("Turning TAKE OFF"));
-    send(logo::SdTakeOff());
-    setBar(20);
-    waitOnLine(run, kSdTakeOffWaitTicks);
-    if (closing_)
-        return;
-    if (lineLost(run)) {
-        run.stoppedByLoss = true;
-        return;
-    }
-
-    status(QStringLiteral("Starting Download"), true);
-    sd.negative = w_.NEGATE && w_.NEGATE->isChecked();
-    run.rowsOwed = logo::SdFieldRows(run.logoData, st_.LogoLines, sd.negative);
-    send(logo::SdLoadCommand());
-    setBar(30);
-    wait(kSdLoadWaitTicks);
-
-    status(QStringLiteral("Sending Odd Field"), true);
-    // Each field (or, for 32 rows, each pass) moves the bar over 20 points.
-    const int total = int(run.rowsOwed.size());
-    for (int i = 0; i < total && !closing_; ++i) {
-        if (i == total / 2)
-            status(QStringLiteral("Sending Even Field"), true);
-        send(run.rowsOwed.takeFirst());
-        const int inField = i % 32;
-        setBar(double(inField) / 31.0 * 20.0 + (i < 32 ? 30.0 : 50.0));
-        if (lineLost(run)) {
-            run.stoppedByLoss = true;
-            run.rowsOwed.clear();
-            return;
-        }
-    }
-    if (closing_)
-        return;
-    wait(kSdAfterRowsWaitTicks, [this] {
-        setBar(double(kSdAfterRowsWaitTicks - st_.DelayTicks) / kSdAfterRowsWaitTicks * 10.0 + 70.0);
-    });
-    setBar(80);
-}
-
 // Sends what the unit is still owed: the HD trailer, or the SD restore. With
 // waits it is the normal end of a run; without, the window is closing.
 void LogoTransfer::finishOwed(Run &run, bool withWaits)
@@ -508,114 +356,17 @@ void LogoTransfer::finishOwed(Run &run, bool withWaits)
 
 QString LogoTransfer::abortedText(const Run &run) const
 {
-    if (!run.eraseSent)
-        return kAborted;
-    // The operator must know that the unit no longer holds the old logo.
-    return kAborted
-        + QStringLiteral(" Image %1 was erased and nothing was stored: send the logo again.").arg(run.slot);
+    return sendreport::Cancelled(run.sent()).message;
 }
 
-void LogoTransfer::send(const QByteArray &text)
+bool LogoTransfer::send(const QByteArray &text)
 {
-    if (ctx_.transport)
-        ctx_.transport->SendCom(text);
-}
-
-bool LogoTransfer::drainLine(Run &run)
-{
-    if (closing_ || !ctx_.transport)
+    // The run paces itself before each row (paceLine).
+    if (!ctx_.transport || !ctx_.transport->SendCom(text, Transport::Pace::ByCaller))
         return false;
-    // Bytes handed to the port may need many seconds more on the line: the
-    // status says so while they go, then shows what it showed before.
-    const QString before = w_.lblUpLoadStatus ? w_.lblUpLoadStatus->text() : QString();
-    bool said = false;
-    const bool drained = ctx_.transport->DrainOutput([&] {
-        const qint64 seconds = ctx_.port.outputPending() / 960;
-        if (seconds >= 1) {
-            const QString text = QStringLiteral("Sending: about %1 s to go").arg(seconds);
-            if (!w_.lblUpLoadStatus || w_.lblUpLoadStatus->text() != text)
-                status(text);
-            said = true;
-        }
-        return closing_;
-    });
-    if (said)
-        status(before);
-    if (drained)
-        return true;
-    if (closing_)
-        return false;
-    if (!lineLost(run)) {
-        // The port is open but its output did not move in twice its time.
-        run.lost = true;
-        run.lostReason = QStringLiteral("the line did not carry the last bytes in time");
-    }
-    run.stoppedByLoss = true;
-    return false;
-}
-
-void LogoTransfer::awaitStoreVerdict(Run &run)
-{
-    if (run.cancelled || run.lost || closing_ || !ctx_.heartbeat)
-        return;
-    ctx_.heartbeat->WaitDelayTicks(kStoreReplyTicks,
-                                   [&] { return st_.StoreVerdict != 0 || closing_ || lineLost(run); });
-    if (st_.StoreVerdict != 0 || closing_)
-        return;
-    if (run.lost) {
-        run.stoppedByLoss = true;
-        return;
-    }
-    const QString n = QString::number(run.slot);
-    showError(QStringLiteral("Image ") + n
-                  + QStringLiteral(" went out whole, but the unit did not confirm that it stored it (no \"KZPGM\" "
-                                   "within 10 s). Check the unit, then send the logo again."),
-              QStringLiteral("Task incomplete"));
-}
-
-bool LogoTransfer::wait(long ticks, const std::function<void()> &eachRound)
-{
-    if (closing_ || !ctx_.heartbeat)
-        return false;
-    if (run_ && !drainLine(*run_))
-        return false;
-    return ctx_.heartbeat->WaitDelayTicks(ticks, [&] {
-        if (eachRound)
-            eachRound();
-        return closing_;
-    });
-}
-
-bool LogoTransfer::waitOnLine(Run &run, long ticks)
-{
-    if (closing_ || !ctx_.heartbeat)
-        return false;
-    if (!drainLine(run))
-        return false;
-    return ctx_.heartbeat->WaitDelayTicks(ticks, [&] { return closing_ || lineLost(run); });
-}
-
-void LogoTransfer::reportNotStored(const Run &run)
-{
-    const QString n = QString::number(run.slot);
-    QString text = QStringLiteral("Image ") + n + QStringLiteral(" was not stored: the line to the unit failed (")
-        + run.lostReason + QStringLiteral(").");
-    if (run.eraseSent)
-        text += QStringLiteral(" The unit's store for image ") + n
-            + QStringLiteral(" was erased: send the logo again once the unit is connected.");
-    else
-        text += QStringLiteral(" Send the logo again once the unit is connected.");
-    banner(QStringLiteral("Image ") + n + QStringLiteral(" not stored"));
-    showError(text, QStringLiteral("Task incomplete"));
-}
-
-bool LogoTransfer::lineLost(Run &run)
-{
-    if (!run.lost && !ctx_.port.isOpen()) {
-        run.lost = true;
-        run.lostReason = QStringLiteral("the port closed");
-    }
-    return run.lost;
+    if (run_)
+        run_->handed += text.size();
+    return true;
 }
 
 void LogoTransfer::setBar(double value)

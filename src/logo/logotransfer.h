@@ -12,13 +12,21 @@
 // the HD trailer still goes out, and an SD transfer still restores TAKE and
 // the fade rate.
 //
-// Bytes go out through Transport::SendCom, which keeps at most 2,500 bytes
-// queued by waiting while the port drains: rows are fed as the wire takes
-// them, so the progress bar and CANCEL follow the line, and a row longer than
-// that goes out whole. Every fixed wait is Heartbeat::WaitDelayTicks, and
-// starts only once what was sent has left the machine (Transport::
-// DrainOutput), so that the run ends when the unit has had every byte. An HD
-// run then waits for the unit's "KZPGM" and says so when it never comes.
+// Every row (HD picture rows, SD field rows) waits before it goes out until
+// no more than about a second of line time is queued beyond what the line
+// can have carried (LinePacer, on the port's outputPending()): the port and
+// a pseudo-terminal take bytes far faster than the 9600-baud line carries
+// them. So the progress bar shows what the line has carried, and a cancel,
+// a closing window or a lost line stops the rows with about a second of
+// line time still to go out; rows always go out whole. Every fixed wait is
+// Heartbeat::WaitDelayTicks, and starts only once what was sent has left the
+// machine (Transport::DrainOutput), so that the run ends when the unit has
+// had every byte. An HD run then waits for the unit's "KZPGM" (10 s and 5%
+// of the stream's line time, for a line a little slower than 960 bytes a
+// second) and says so when it never comes. What is said after a run is
+// what the unit's store holds: the rows that went out, in send order
+// (sendreport); SharedState::LastStream tells the reply interpreter the
+// same of the unit's word on the picture.
 #include "link/linkcontext.h"
 #include <QByteArray>
 #include <QString>
@@ -40,8 +48,8 @@ public:
     // Fixed waits, in heartbeat ticks.
     static constexpr long kEraseWaitTicks = 400;
     static constexpr long kHdEndWaitTicks = 2;
-    // How long the unit has to say it stored an HD picture ("KZPGM") once
-    // the stream's last byte has left.
+    // How long the unit has at least to say it stored an HD picture
+    // ("KZPGM") once the stream's last byte has left (StoreReplyTicks).
     static constexpr long kStoreReplyTicks = 400;
     static constexpr long kSdStatusWaitTicks = 12;
     static constexpr long kSdFadeOffWaitTicks = 10;
@@ -77,13 +85,28 @@ public:
     // "Send Logo to QNDL": on the HD unit the caution box, then a run that
     // erases the store once the picture is ready; on an SD unit a run.
     void mnuDownloadLogotoRam_Click();
-    // CANCEL Download: the run stops after the row being sent.
+    // CANCEL Download: the run stops after the row being sent; the rows
+    // already queued (about a second of line time) and the trailer follow.
     void btn_download_Click();
     // The send of the selected slot without erase (diagnostics "Send Logo"),
     // or the text export.
     void PicToTQ(Purpose purpose = Purpose::Send);
 
     bool transferRunning() const;
+    // The image being sent; 0 when no run holds the line.
+    int runSlot() const;
+    // Line time left for the run, in seconds, rounded up: the bytes it has
+    // still to write and those queued on the line, at 960 a second. 0 when
+    // no run holds the line.
+    qint64 secondsToGo() const;
+    // Called at the end of every run, once LogoTransferRunning and
+    // SuspendTraffic are cleared. It is the run's last act: it may close the
+    // window, but must not destroy this object there and then.
+    void setRunEnded(std::function<void()> fn) { runEnded_ = std::move(fn); }
+    // How long an HD run waits for the unit's word on a stream of this many
+    // bytes, counted from the estimated end of its line time: 10 s, and 5%
+    // of the stream's line time at 960 bytes a second.
+    static long StoreReplyTicks(qint64 streamBytes);
     // The main window is closing during a run: what the unit is owed (the HD
     // trailer; the rest of an SD transfer and its restore) is queued now, and
     // the run sends nothing more.
@@ -104,7 +127,14 @@ private:
     void hdTransfer(Run &run);
     void sdTransfer(Run &run);
     void finishOwed(Run &run, bool withWaits);
-    void send(const QByteArray &text);
+    // True when text was written to the open port.
+    bool send(const QByteArray &text);
+    // Waits until the line has room for the next row (LinePacer); false
+    // when stop() said so or the line failed (the run is then marked lost).
+    bool paceLine(Run &run, const std::function<bool()> &stop);
+    // The bar (what the line has carried of the HD stream) and the status.
+    void showProgress(const Run &run);
+    qint64 bytesToGo(const Run &run) const;
     // Fixed waits count from when everything sent has left the machine.
     bool wait(long ticks, const std::function<void()> &eachRound = {});
     // Waits until the line has carried everything sent; false when it failed
@@ -115,9 +145,11 @@ private:
     bool lineLost(Run &run);
     // A fixed wait that also ends when the line fails.
     bool waitOnLine(Run &run, long ticks);
-    // The run stopped on a failed line: which image, that it was not stored,
+    // The run stopped on a failed line: which image, what of it went out,
     // whether its store was erased, and what the port said.
     void reportNotStored(const Run &run);
+    // After the HD rows: a cancel or a lost line is said with what went out.
+    void reportRowsStopped(Run &run);
     void setBar(double value);
     void status(const QString &text, bool repaint = false);
     void banner(const QString &text);
@@ -131,4 +163,5 @@ private:
     std::function<void()> pump_;
     Run *run_ = nullptr;
     bool closing_ = false;
+    std::function<void()> runEnded_;
 };

@@ -42,6 +42,8 @@ private slots:
     void longTextGrowsThePanel();
     void newMessageAfterHideStartsFresh();
     void okHidesAtOnce();
+    void withdrawTakesBackOneMessage_data();
+    void withdrawTakesBackOneMessage();
     void repeatedErrorKeepsLastLines();
     void repeatsFold_data();
     void repeatsFold();
@@ -233,6 +235,39 @@ void TestErrorPanel::okHidesAtOnce()
     QCOMPARE(panel.state().ticks(), -1L);
     panel.ShowError("y", 0, "T");
     QCOMPARE(panel.lblErrMsg()->text(), QString("y"));
+}
+
+void TestErrorPanel::withdrawTakesBackOneMessage_data()
+{
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<QString>("withdrawn");
+    QTest::addColumn<bool>("found");
+    QTest::addColumn<QString>("left"); // empty: the panel is hidden
+    QTest::newRow("the only message") << QStringList{"A"} << "A" << true << QString();
+    QTest::newRow("among others") << QStringList{"A", "B", "C"} << "B" << true << "A\r\nC";
+    QTest::newRow("repeated") << QStringList{"A", "B", "B"} << "B" << true << "A";
+    QTest::newRow("not there") << QStringList{"A"} << "B" << false << "A";
+}
+
+void TestErrorPanel::withdrawTakesBackOneMessage()
+{
+    QFETCH(QStringList, shown);
+    QFETCH(QString, withdrawn);
+    QFETCH(bool, found);
+    QFETCH(QString, left);
+    QWidget host;
+    host.resize(600, 400);
+    ErrorPanel panel(&host);
+    for (const QString &m : shown)
+        panel.ShowError(m, 0, "Note!");
+    QCOMPARE(ErrorPanelState(panel.state()).withdraw(withdrawn), found);
+    panel.withdraw(withdrawn);
+    QCOMPARE(panel.state().visible(), !left.isEmpty());
+    QCOMPARE(panel.isHidden(), left.isEmpty());
+    if (!left.isEmpty()) {
+        QCOMPARE(panel.state().text(), left);
+        QCOMPARE(panel.lblErrMsg()->text(), left);
+    }
 }
 
 void TestErrorPanel::repeatedErrorKeepsLastLines()

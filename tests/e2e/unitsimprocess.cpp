@@ -42,8 +42,11 @@ bool UnitSimProcess::start(int timeoutMs)
     QStringList args{QStringLiteral("--ports-dir"), m_dir.path(), QStringLiteral("--com"),
                      QString::number(m_options.com), QStringLiteral("--model"), QString::fromLatin1(m_options.model),
                      QStringLiteral("--log"), logPath(), QStringLiteral("--quit-on-eof")};
-    if (m_options.pace)
+    if (m_options.pace) {
         args << QStringLiteral("--pace");
+        if (m_options.paceRate > 0)
+            args << QString::number(m_options.paceRate);
+    }
     m_process.setArguments(args);
     m_process.start();
     if (!m_process.waitForStarted(timeoutMs)) {

@@ -23,6 +23,9 @@ public:
         QByteArray model = "hd"; // hd, 1, 3, 4, 7, 15 or 31
         int com = 3;
         bool pace = false;
+        // The paced line's rate in bytes a second; 0 for the simulator's own
+        // 960. Only with pace.
+        int paceRate = 0;
     };
     struct Read {
         qint64 ms = 0; // since the simulator started

@@ -58,6 +58,8 @@ class TestReplyInterpreter : public QObject
 {
     Q_OBJECT
 private slots:
+    void storeWordOnTheLastStream_data();
+    void storeWordOnTheLastStream();
     void classify_data();
     void classify();
     void parseFields();
@@ -240,6 +242,55 @@ void TestReplyInterpreter::taskWords()
     QCOMPARE(f.w.frameError->state().text(), message);
     QCOMPARE(f.w.lblCount->text(), QString("1"));
     QCOMPARE(f.state.EraseDone, line.contains("KZERA"));
+}
+
+// The unit's word on the last picture stream is read for what went out: a
+// stream cut short is stored as far as it went, and a word that comes after
+// the send warned that it did not takes that warning back.
+void TestReplyInterpreter::storeWordOnTheLastStream_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<int>("rowsSent");
+    QTest::addColumn<bool>("warned");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("panel");
+    QTest::newRow("whole") << QByteArray("    KZPGM    \r") << 64 << false << "Task Done"
+                           << "Image 2 has been downloaded and saved.";
+    QTest::newRow("cut after 49 rows")
+        << QByteArray("    KZPGM    \r") << 49 << false << "Task incomplete"
+        << "Image 2 was cut short: the unit stored the part it got, the first 49 of 64 rows. Send the logo again.";
+    QTest::newRow("cut before a row")
+        << QByteArray("    KZPGM    \r") << 0 << false << "Task incomplete"
+        << "Image 2 was cut short: the unit stored the part it got, none of the picture's 64 rows. Send the logo "
+           "again.";
+    QTest::newRow("late, after the warning") << QByteArray("    KZPGM    \r") << 64 << true << "Task Done"
+                                             << "Image 2 has been downloaded and saved.";
+    QTest::newRow("late refusal") << QByteArray("    KZERR    \r") << 64 << true << "Task incomplete"
+                                  << "A file transfer error has occured.";
+}
+
+void TestReplyInterpreter::storeWordOnTheLastStream()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(int, rowsSent);
+    QFETCH(bool, warned);
+    QFETCH(QString, title);
+    QFETCH(QString, panel);
+    Fixture f;
+    f.state.CurrentLogo = 3; // a status line moved it on; the stream was image 2
+    f.state.LastStream = SharedState::PictureStream{2, 64, rowsSent, {}};
+    f.w.frameError->ShowError("Image 1 is now erased.", 0, "Task Done");
+    QString expected = "Image 1 is now erased.\r\n" + panel;
+    if (warned) {
+        const QString warning = "Image 2 went out whole, but the unit did not confirm that it stored it (no "
+                                "\"KZPGM\" within 12 s). Check the unit, then send the logo again.";
+        f.state.LastStream.warning = warning;
+        f.w.frameError->ShowError(warning, 0, "Task incomplete");
+    }
+    f.interp.ProcessData(line);
+    QCOMPARE(f.w.frameError->state().text(), expected);
+    QCOMPARE(f.w.frameError->title(), title);
+    QVERIFY(f.state.LastStream.warning.isEmpty());
 }
 
 void TestReplyInterpreter::bannerModelAndFirmware()

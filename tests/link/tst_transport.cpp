@@ -2,6 +2,7 @@
 #include "linkfixture.h"
 
 #include "core/colour.h"
+#include "link/linepacer.h"
 
 #include <QAction>
 #include <QLabel>
@@ -20,7 +21,7 @@ private slots:
     void counterWraps_data();
     void counterWraps();
     void dtrOffWritesNothing();
-    void keepsTransmitBufferAt2500();
+    void keepsAboutASecondQueued();
     void resetBeforeSendKeepsQueuedBytes();
     void bytesWaitUntilLinkReady();
     void completeReplyThroughHeartbeat();
@@ -120,7 +121,8 @@ void TestTransport::dtrOffWritesNothing()
     QCOMPARE(f.box(), colour::Red);
 }
 
-void TestTransport::keepsTransmitBufferAt2500()
+// SendCom returns once no more than about a second of line time is queued.
+void TestTransport::keepsAboutASecondQueued()
 {
     LinkFixture f;
     f.makeReady();
@@ -129,7 +131,7 @@ void TestTransport::keepsTransmitBufferAt2500()
     const QByteArray row(1000, 'R');
     for (int i = 0; i < 10; ++i) {
         f.transport.SendCom(row);
-        QVERIFY(f.port.bytesToWrite() <= Transport::kTransmitBuffer);
+        QVERIFY(f.port.outputPending() <= LinePacer::kAheadBytes);
     }
     QCOMPARE(f.port.sent(1) + f.port.pendingOutput(), row.repeated(10));
 }

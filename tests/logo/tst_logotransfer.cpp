@@ -32,14 +32,34 @@ QString AbortedAfterErase(int slot)
         .arg(slot);
 }
 
-// A run stopped by the port.
-QString NotStored(int slot, const QString &reason, bool erased)
+// A cancel during the rows: what the unit's store now holds.
+QString CancelledRows(int slot, int rowsSent, int rows)
 {
-    QString s = QStringLiteral("Image %1 was not stored: the line to the unit failed (%2).").arg(slot).arg(reason);
+    return QStringLiteral("Download aborted by user. The unit's store for image %1 now holds the first %2 of %3 rows: "
+                          "send the logo again.")
+        .arg(slot)
+        .arg(rowsSent)
+        .arg(rows);
+}
+
+// A run stopped by the port; rowsSent -1: before the picture stream began.
+QString NotStored(int slot, const QString &reason, bool erased, int rowsSent = -1, int rows = 0)
+{
+    QString s = rowsSent < 0
+        ? QStringLiteral("Image %1 was not stored: the line to the unit failed (%2).").arg(slot).arg(reason)
+        : QStringLiteral("Image %1 was not stored whole: the line to the unit failed (%2) after at most %3 of its %4 "
+                         "rows had gone out.")
+              .arg(slot)
+              .arg(reason)
+              .arg(rowsSent)
+              .arg(rows);
     if (erased)
-        s += QStringLiteral(" The unit's store for image %1 was erased: send the logo again once the unit is "
-                            "connected.")
-                 .arg(slot);
+        s += rowsSent < 0 ? QStringLiteral(" The unit's store for image %1 was erased: send the logo again once the "
+                                           "unit is connected.")
+                                .arg(slot)
+                          : QStringLiteral(" The unit's store for image %1 was erased and holds at most those rows: "
+                                           "send the logo again once the unit is connected.")
+                                .arg(slot);
     else
         s += QStringLiteral(" Send the logo again once the unit is connected.");
     return s;
@@ -159,6 +179,8 @@ private slots:
     void diagnosticsSendDoesNotErase();
     void unitsWordOnTheStore_data();
     void unitsWordOnTheStore();
+    void storeReplyWaitCoversASlowerLine_data();
+    void storeReplyWaitCoversASlowerLine();
     void textExportSendsNothing();
     void sdSend_data();
     void sdSend();
@@ -167,6 +189,7 @@ private slots:
     void unpluggedRunEndsAndSaysSo_data();
     void unpluggedRunEndsAndSaysSo();
     void othersRefusedWhileRunning();
+    void runSlotTimeToGoAndRunEnded();
     void windowClosingDuringHdRows();
     void windowClosingDuringSdWait();
     void transparentKey_data();
@@ -394,7 +417,8 @@ void TestLogoTransfer::cancelDuringRows()
     QList<QByteArray> expected{kErase, kStart};
     expected << HdRows(p).mid(0, rowsSent) << kTrailer;
     QCOMPARE(rig.texts(), expected);
-    QCOMPARE(rig.panelText(), AbortedAfterErase(1));
+    // What the unit's store holds, not "nothing was stored".
+    QCOMPARE(rig.panelText(), CancelledRows(1, rowsSent, 6));
     QCOMPARE(rig.panelTitle(), QString("PicToTQ"));
     VerifyReleased(rig);
 }
@@ -414,8 +438,9 @@ void TestLogoTransfer::longRowGoesOutWholeAndFollowsTheWire()
     QCOMPARE(texts.size(), 5);
     for (int i = 1; i <= 3; ++i)
         QCOMPARE(texts[i].size(), 2600);
-    // The next row is built only once the port is down to its 2,500 bytes.
-    QVERIFY2(mostQueued <= 2500, qPrintable(QString::number(mostQueued)));
+    // The next row is built only once the line is down to about a second of
+    // its time: never more than that and one whole row are queued.
+    QVERIFY2(mostQueued <= 960 + 2600, qPrintable(QString::number(mostQueued)));
     QCOMPARE(rig.port.sent(), logo::Joined(logo::HdImageStream(logo::FetchLogo(p, {}))));
 }
 
@@ -433,7 +458,7 @@ void TestLogoTransfer::portFailureStopsHdRowsTrailerStillSent()
     QList<QByteArray> expected{kStart};
     expected << HdRows(p).mid(0, 2) << kTrailer; // the trailer on the port opened again
     QCOMPARE(texts, expected);
-    QCOMPARE(rig.panelText().split("\r\n").last(), NotStored(1, "device gone", false));
+    QCOMPARE(rig.panelText().split("\r\n").last(), NotStored(1, "device gone", false, 2, 6));
     QCOMPARE(rig.panelTitle(), QString("Task incomplete"));
     VerifyReleased(rig);
 }
@@ -447,7 +472,7 @@ void TestLogoTransfer::unitsWordOnTheStore_data()
     QTest::newRow("no word")
         << 0
         << QString("Image 1 went out whole, but the unit did not confirm that it stored it (no \"KZPGM\" "
-                   "within 10 s). Check the unit, then send the logo again.");
+                   "within 11 s). Check the unit, then send the logo again.");
 }
 
 void TestLogoTransfer::unitsWordOnTheStore()
@@ -466,9 +491,33 @@ void TestLogoTransfer::unitsWordOnTheStore()
     QCOMPARE(rig.panelText(), panel);
     if (verdict == 0) {
         QCOMPARE(rig.panelTitle(), QString("Task incomplete"));
-        QCOMPARE(rig.ticks, 2 + LogoTransfer::kStoreReplyTicks);
+        // 10 s and 5% of the 50 bytes' line time, from the end of the stream.
+        QCOMPARE(rig.ticks, 2 + LogoTransfer::kStoreReplyTicks + 1);
     }
     VerifyReleased(rig);
+}
+
+void TestLogoTransfer::storeReplyWaitCoversASlowerLine_data()
+{
+    QTest::addColumn<qint64>("streamBytes");
+    QTest::addColumn<long>("ticks");
+    QTest::newRow("nothing") << qint64(0) << 400L;
+    QTest::newRow("4 x 2") << qint64(50) << 401L;
+    QTest::newRow("256 x 64") << qint64(7 + 32768 + 27) << 469L;
+    QTest::newRow("512 x 256") << qint64(7 + 262144 + 27) << 947L;
+    QTest::newRow("512 x 512") << qint64(7 + 524288 + 27) << 1493L;
+}
+
+// The unit's word is awaited 10 s and 5% of the stream's line time after
+// its estimated end: on a line 5% slower than 960 bytes a second the last
+// byte reaches the unit within that, with 10 s to spare for the word.
+void TestLogoTransfer::storeReplyWaitCoversASlowerLine()
+{
+    QFETCH(qint64, streamBytes);
+    QFETCH(long, ticks);
+    QCOMPARE(LogoTransfer::StoreReplyTicks(streamBytes), ticks);
+    const double lateS = double(streamBytes) / (960.0 / 1.05) - double(streamBytes) / 960.0;
+    QVERIFY(ticks * 0.025 >= lateS + 10.0);
 }
 
 void TestLogoTransfer::diagnosticsSendDoesNotErase()
@@ -596,12 +645,13 @@ void TestLogoTransfer::unpluggedRunEndsAndSaysSo_data()
     QTest::addColumn<int>("failAtWrite");
     QTest::addColumn<int>("written"); // texts that reached the wire
     QTest::addColumn<bool>("erased");
-    QTest::newRow("HD, during the erase wait") << true << true << 3 << -1 << 1 << true;
-    QTest::newRow("HD, after the second row") << true << true << -1 << 4 << 4 << true;
-    QTest::newRow("HD without erase, after the first row") << true << false << -1 << 2 << 2 << false;
-    QTest::newRow("SD, during the status wait") << false << true << 3 << -1 << 1 << false;
-    QTest::newRow("SD, during the TAKE-off wait") << false << true << 25 << -1 << 3 << false;
-    QTest::newRow("SD, in the rows") << false << true << -1 << 10 << 10 << false;
+    QTest::addColumn<int>("rowsSent"); // HD picture rows that went out; -1: no picture stream
+    QTest::newRow("HD, during the erase wait") << true << true << 3 << -1 << 1 << true << -1;
+    QTest::newRow("HD, after the second row") << true << true << -1 << 4 << 4 << true << 2;
+    QTest::newRow("HD without erase, after the first row") << true << false << -1 << 2 << 2 << false << 1;
+    QTest::newRow("SD, during the status wait") << false << true << 3 << -1 << 1 << false << -1;
+    QTest::newRow("SD, during the TAKE-off wait") << false << true << 25 << -1 << 3 << false << -1;
+    QTest::newRow("SD, in the rows") << false << true << -1 << 10 << 10 << false << -1;
 }
 
 // The unit is unplugged during a send: the port fails and cannot be opened
@@ -615,6 +665,7 @@ void TestLogoTransfer::unpluggedRunEndsAndSaysSo()
     QFETCH(int, failAtWrite);
     QFETCH(int, written);
     QFETCH(bool, erased);
+    QFETCH(int, rowsSent);
     TransferRig rig(hd);
     if (hd) {
         PrepareHd(rig, Picture24(8, 6), 2);
@@ -655,8 +706,8 @@ void TestLogoTransfer::unpluggedRunEndsAndSaysSo()
     QCOMPARE(rig.texts().size(), written);
     QVERIFY2(rig.ticks - failedAt <= 40, qPrintable(QString::number(rig.ticks - failedAt)));
     QCOMPARE(rig.panelTitle(), QString("Task incomplete"));
-    QCOMPARE(rig.panelText().split("\r\n").last(), NotStored(2, reason, erased));
-    QCOMPARE(rig.w.lblCopyRight->text(), QString("Image 2 not stored"));
+    QCOMPARE(rig.panelText().split("\r\n").last(), NotStored(2, reason, erased, rowsSent, 6));
+    QCOMPARE(rig.w.lblCopyRight->text(), QString(rowsSent > 0 ? "Image 2 not stored whole" : "Image 2 not stored"));
     VerifyReleased(rig);
 }
 
@@ -692,6 +743,40 @@ void TestLogoTransfer::othersRefusedWhileRunning()
     QCOMPARE(rig.panelTitle(), QString("Note!"));
     QVERIFY(!RefusedDuringTransfer(rig.ctx, "Terminal line"));
     VerifyReleased(rig);
+}
+
+// What the main window asks of a run before it quits: which image, how much
+// line time is left (after a cancel only the trailer), and a call once the
+// run has let the line go.
+void TestLogoTransfer::runSlotTimeToGoAndRunEnded()
+{
+    TransferRig rig;
+    PrepareHd(rig, Picture24(960, 4), 3); // rows of 1,920 bytes
+    QList<qint64> runSlots, seconds;
+    rig.onPump = [&] {
+        if (rig.texts().size() != 2 || !runSlots.isEmpty())
+            return;
+        // The first row went out: three rows and the trailer are to go.
+        runSlots << rig.transfer.runSlot();
+        seconds << rig.transfer.secondsToGo();
+        rig.transfer.btn_download_Click();
+        seconds << rig.transfer.secondsToGo();
+    };
+    int ended = 0;
+    rig.transfer.setRunEnded([&] {
+        ++ended;
+        QVERIFY(!rig.state.LogoTransferRunning);
+        QVERIFY(!rig.state.SuspendTraffic);
+        QCOMPARE(rig.transfer.runSlot(), 0);
+        QCOMPARE(rig.transfer.secondsToGo(), qint64(0));
+    });
+    QCOMPARE(rig.transfer.runSlot(), 0);
+    rig.transfer.PicToTQ();
+    QCOMPARE(runSlots, QList<qint64>{3});
+    QCOMPARE(seconds, (QList<qint64>{(3 * 1920 + 27 + 959) / 960, 1}));
+    QCOMPARE(ended, 1);
+    QCOMPARE(rig.texts().size(), 1 + 1 + 1); // the start, one row, the trailer
+    QVERIFY(rig.texts().last().endsWith("end of transfer    \r\n"));
 }
 
 void TestLogoTransfer::windowClosingDuringHdRows()

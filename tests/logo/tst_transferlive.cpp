@@ -80,7 +80,8 @@ void TestTransferLive::windowStaysLiveAndCancelStopsRows()
     Heartbeat heartbeat(ctx);
     LogoTransfer transfer(ctx, {});
 
-    // 1250 pixels a row: each row is 2,500 bytes, one transmit buffer.
+    // 1250 pixels a row: each row is 2,500 bytes, more than the second of line
+    // time a sender keeps queued.
     QList<uint32_t> values;
     const int width = 1250, height = 40;
     for (int i = 0; i < width * height; ++i)

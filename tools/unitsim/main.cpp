@@ -13,6 +13,28 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("unitsim"));
 
+    // "--pace" takes an optional rate, which the parser cannot express: a
+    // rate given with it is taken out here.
+    QStringList args = app.arguments();
+    double paceRate = 960.0;
+    for (qsizetype i = 1; i < args.size(); ++i) {
+        QString rate;
+        if (args[i].startsWith(QLatin1String("--pace="))) {
+            rate = args[i].mid(7);
+            args[i] = QStringLiteral("--pace");
+        } else if (args[i] == QLatin1String("--pace") && i + 1 < args.size() && !args[i + 1].startsWith(QLatin1Char('-'))) {
+            rate = args.takeAt(i + 1);
+        } else {
+            continue;
+        }
+        bool ok = false;
+        paceRate = rate.toDouble(&ok);
+        if (!ok || paceRate < 10 || paceRate > 100000) {
+            std::fprintf(stderr, "unitsim: --pace takes a rate of 10 to 100000 bytes a second\n");
+            return 2;
+        }
+    }
+
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "Keyer unit simulator on a pseudo-terminal. Control lines on standard input "
@@ -26,14 +48,16 @@ int main(int argc, char *argv[])
                                    QStringLiteral("model"), QStringLiteral("hd"));
     const QCommandLineOption log(QStringLiteral("log"), QStringLiteral("Record every byte received in this file."),
                                  QStringLiteral("file"));
-    const QCommandLineOption pace(QStringLiteral("pace"), QStringLiteral("Send at 960 bytes a second."));
+    const QCommandLineOption pace(QStringLiteral("pace"),
+                                  QStringLiteral("Take and send bytes at the line's pace: 960 bytes a second, or N "
+                                                 "given as --pace N or --pace=N (a slower or faster line)."));
     const QCommandLineOption control(QStringLiteral("control"),
                                      QStringLiteral("Also read control lines from this FIFO (made when missing)."),
                                      QStringLiteral("fifo"));
     const QCommandLineOption quitOnEof(QStringLiteral("quit-on-eof"),
                                        QStringLiteral("Exit when standard input ends."));
     parser.addOptions({portsDir, com, model, log, pace, control, quitOnEof});
-    parser.process(app);
+    parser.process(args);
 
     Simulator::Options options;
     options.portsDir = parser.value(portsDir);
@@ -53,6 +77,7 @@ int main(int argc, char *argv[])
     }
     options.logPath = parser.value(log);
     options.pace = parser.isSet(pace);
+    options.paceBytesPerSecond = paceRate;
     options.controlFifo = parser.value(control);
     options.quitOnEndOfInput = parser.isSet(quitOnEof);
 

@@ -12,7 +12,6 @@
 #include <unistd.h>
 
 namespace {
-constexpr double kBytesPerMs = 0.96; // 9600 baud, 10 bits a byte
 constexpr int kPaceTickMs = 10;
 } // namespace
 
@@ -119,7 +118,7 @@ void PtyLink::writeOut()
     if (m_paced) {
         // A line left idle earns no credit beyond one tick.
         m_lineFreeMs = std::max(m_lineFreeMs, now - kPaceTickMs);
-        allowed = qMin<qsizetype>(allowed, qsizetype(std::floor((now - m_lineFreeMs) * kBytesPerMs)));
+        allowed = qMin<qsizetype>(allowed, qsizetype(std::floor((now - m_lineFreeMs) * m_bytesPerMs)));
     }
     qsizetype written = 0;
     while (written < allowed) {
@@ -132,7 +131,7 @@ void PtyLink::writeOut()
         emit sent(m_out.left(written));
         m_out.remove(0, written);
         if (m_paced)
-            m_lineFreeMs += double(written) / kBytesPerMs;
+            m_lineFreeMs += double(written) / m_bytesPerMs;
     }
     const bool stuck = written < allowed; // the pty is full until the program reads
     if (m_writeNotifier)
@@ -150,14 +149,14 @@ void PtyLink::readPaced()
     // runs on from where its last byte ended, however late the timer fired.
     if (!m_readTimer.isActive() && !m_inBusy)
         m_inFreeMs = std::max(m_inFreeMs, now - kPaceTickMs);
-    qsizetype allowed = qMin<qsizetype>(4096, qsizetype(std::floor((now - m_inFreeMs) * kBytesPerMs)));
+    qsizetype allowed = qMin<qsizetype>(4096, qsizetype(std::floor((now - m_inFreeMs) * m_bytesPerMs)));
     qsizetype got = 0;
     if (allowed > 0) {
         char buf[4096];
         const ssize_t n = ::read(m_master, buf, size_t(allowed));
         if (n > 0) {
             got = n;
-            m_inFreeMs += double(n) / kBytesPerMs;
+            m_inFreeMs += double(n) / m_bytesPerMs;
             emit received(QByteArray(buf, n));
         } else if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR)) {
             if (m_readNotifier)

@@ -25,13 +25,17 @@ public:
     QString slavePath() const { return m_slavePath; }
     QString linkPath() const { return m_linkPath; }
 
-    // Output is queued; paced output leaves at 960 bytes a second, like the
-    // unit's 9600-baud line, otherwise as fast as the pty takes it. When
-    // paced, input is taken at the same rate: what the program writes waits
-    // in the pty (and then in the program's own buffer) as it would wait for
-    // the real line.
+    // Output is queued; paced output leaves at the pace's rate (960 bytes a
+    // second, like the unit's 9600-baud line, unless told otherwise),
+    // otherwise as fast as the pty takes it. When paced, input is taken at
+    // the same rate: what the program writes waits in the pty (and then in
+    // the program's own buffer) as it would wait for the real line.
     void send(const QByteArray &bytes);
-    void setPaced(bool paced) { m_paced = paced; }
+    void setPaced(bool paced, double bytesPerSecond = 960.0)
+    {
+        m_paced = paced;
+        m_bytesPerMs = bytesPerSecond / 1000.0;
+    }
     qsizetype pendingOutput() const { return m_out.size(); }
 
 signals:
@@ -52,6 +56,7 @@ private:
     QSocketNotifier *m_writeNotifier = nullptr;
     QByteArray m_out;
     bool m_paced = false;
+    double m_bytesPerMs = 0.96;
     QTimer m_paceTimer;
     QElapsedTimer m_clock;
     double m_lineFreeMs = 0; // when the paced line can take its next byte

@@ -22,6 +22,7 @@ public:
         int sdStores = 0; // 0 = the HD unit
         QString logPath;
         bool pace = false;
+        double paceBytesPerSecond = 960.0; // the paced line's rate
         QString controlFifo;   // a FIFO for control lines, made when missing
         bool quitOnEndOfInput = false; // for callers that own our standard input
     };

@@ -1,0 +1,102 @@
+// LogoTransfer on the HD unit: the picture stream, row by row at the line's
+// pace, what is said when it stops early, and the unit's word on it.
+#include "logotransferrun.h"
+
+#include "logo/streams.h"
+
+#include "core/sharedstate.h"
+#include "link/heartbeat.h"
+#include "link/sendreport.h"
+
+long LogoTransfer::StoreReplyTicks(qint64 streamBytes)
+{
+    // 5% of the line time at 960 bytes a second, in 25-ms ticks: a byte
+    // in 480.
+    return kStoreReplyTicks + long((qMax<qint64>(0, streamBytes) + 479) / 480);
+}
+
+void LogoTransfer::hdTransfer(Run &run)
+{
+    banner(QStringLiteral("Starting Download"));
+    banner(QStringLiteral("Sending Image"));
+    const logo::EncodedLogo &e = run.encoded;
+    const int32_t width = e.width;
+    const int32_t height = e.height;
+
+    run.rows = height;
+    run.rowBytes = qint64(width) * 2;
+    run.streamBytes = logo::HdStreamStart().size() + run.rowBytes * height + logo::HdStreamTrailer().size();
+    run.streamHandedAt = run.handed;
+    st_.StoreVerdict = 0;
+    st_.LastStream = SharedState::PictureStream{run.slot, height, 0, {}};
+    send(logo::HdStreamStart());
+    run.streamStarted = true;
+    run.trailerOwed = true;
+    showProgress(run);
+
+    // A cancel or a failure seen while a row is built lets that row finish;
+    // one seen between rows, or while the line has no room, stops before
+    // the next.
+    const auto stopped = [&] { return DownloadAbort || closing_ || lineLost(run); };
+    for (int32_t r = height - 1; r >= 0; --r) {
+        if (!paceLine(run, stopped))
+            break;
+        QByteArray row;
+        row.reserve(qsizetype(run.rowBytes));
+        const qsizetype base = qsizetype(r) * width;
+        for (int32_t c = 0; c < width; ++c) {
+            if (c % 64 == 0)
+                pump();
+            const logo::PixelWord word = e.pixels.at(base + c);
+            row += char(word & 0xFF);
+            row += char((word >> 8) & 0xFF);
+        }
+        if (closing_)
+            break;
+        if (send(row)) {
+            ++run.rowsSent;
+            st_.LastStream.rowsSent = run.rowsSent;
+        }
+        showProgress(run);
+        if (stopped())
+            break;
+        pump();
+        if (stopped())
+            break;
+    }
+    if (!closing_)
+        reportRowsStopped(run);
+}
+
+void LogoTransfer::reportRowsStopped(Run &run)
+{
+    if (lineLost(run)) {
+        run.stoppedByLoss = true; // said when the run ends
+        return;
+    }
+    if (!DownloadAbort)
+        return;
+    // A cancel after the last row went out stops nothing: the picture is
+    // whole, and the unit's word on it is awaited as after any send.
+    run.cancelled = run.rowsSent < run.rows;
+    const sendreport::Text said = sendreport::Cancelled(run.sent());
+    showError(said.message, said.title);
+}
+
+void LogoTransfer::awaitStoreVerdict(Run &run)
+{
+    if (run.cancelled || run.lost || closing_ || !ctx_.heartbeat)
+        return;
+    const long ticks = StoreReplyTicks(run.streamBytes);
+    ctx_.heartbeat->WaitDelayTicks(ticks, [&] { return st_.StoreVerdict != 0 || closing_ || lineLost(run); });
+    if (st_.StoreVerdict != 0 || closing_)
+        return;
+    if (run.lost) {
+        run.stoppedByLoss = true;
+        return;
+    }
+    // Should the word come after all, the reply interpreter takes this back.
+    const sendreport::Text said = sendreport::NoWord(run.slot, (ticks + 39) / 40);
+    st_.LastStream.warning = said.message;
+    showError(said.message, said.title);
+}

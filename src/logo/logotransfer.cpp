@@ -109,6 +109,17 @@ bool LogoTransfer::transferRunning() const
     return st_.LogoTransferRunning;
 }
 
+int LogoTransfer::runSlot() const
+{
+    return run_ ? run_->slot : 0;
+}
+
+qint64 LogoTransfer::secondsToGo() const
+{
+    const qint64 pending = ctx_.port.outputPending();
+    return pending > 0 ? (pending + 959) / 960 : 0;
+}
+
 // --- entry points ---
 
 void LogoTransfer::mnuDownloadLogotoRam_Click()
@@ -184,6 +195,8 @@ void LogoTransfer::picToTQ(Purpose purpose, bool eraseFirst)
         // Traffic stays suspended while the terminal is paused.
         st_.SuspendTraffic = st_.TerminalPaused;
         st_.LogoTransferRunning = false;
+        if (runEnded_)
+            runEnded_();
     });
 
     if (run.erase) {

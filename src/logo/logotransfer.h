@@ -84,6 +84,13 @@ public:
     void PicToTQ(Purpose purpose = Purpose::Send);
 
     bool transferRunning() const;
+    // The image the running send is storing; 0 when no run holds the line.
+    int runSlot() const;
+    // Line time still needed for what the run has put out, in seconds.
+    qint64 secondsToGo() const;
+    // Called at the end of every run, once LogoTransferRunning and
+    // SuspendTraffic are released.
+    void setRunEnded(std::function<void()> fn) { runEnded_ = std::move(fn); }
     // The main window is closing during a run: what the unit is owed (the HD
     // trailer; the rest of an SD transfer and its restore) is queued now, and
     // the run sends nothing more.
@@ -129,6 +136,7 @@ private:
     SharedState &st_;
     MainWidgets &w_;
     std::function<void()> pump_;
+    std::function<void()> runEnded_;
     Run *run_ = nullptr;
     bool closing_ = false;
 };

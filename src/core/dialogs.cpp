@@ -3,6 +3,7 @@
 #include "mainwidgets.h"
 #include "sharedstate.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -83,6 +84,24 @@ QMessageBox::StandardButton WindowDialogs::message(const QString &title, const Q
     return QMessageBox::StandardButton(box.exec());
 }
 
+void WindowDialogs::ask(const QString &title, const QString &text, QMessageBox::StandardButtons buttons,
+                        Answer answered)
+{
+    auto *box = new QMessageBox(QMessageBox::Question, title, text, buttons, parent_);
+    box->setTextFormat(Qt::PlainText);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(parent_ ? Qt::WindowModal : Qt::ApplicationModal);
+    QObject::connect(box, &QMessageBox::finished, box, [box, answered](int result) {
+        // Esc or the close box give the escape button (No), never nothing.
+        QMessageBox::StandardButton b = QMessageBox::StandardButton(result);
+        if (QAbstractButton *clicked = box->clickedButton())
+            b = box->standardButton(clicked);
+        if (answered)
+            answered(b);
+    });
+    box->open();
+}
+
 QString WindowDialogs::openFile(const QString &caption, const QString &folder, const QString &filter)
 {
     return QFileDialog::getOpenFileName(parent_, caption, folder, filter);
@@ -115,6 +134,41 @@ QMessageBox::StandardButton ScriptedDialogs::message(const QString &title, const
     if (!buttons.isEmpty())
         return buttons.takeFirst();
     return (b & QMessageBox::Ok) ? QMessageBox::Ok : QMessageBox::Cancel;
+}
+
+ScriptedDialogs::ScriptedDialogs() = default;
+
+ScriptedDialogs::~ScriptedDialogs()
+{
+    *alive_ = false;
+}
+
+void ScriptedDialogs::ask(const QString &title, const QString &text, QMessageBox::StandardButtons b,
+                          Answer answered)
+{
+    asked << title + QLatin1Char('|') + text;
+    if (holdQuestions) {
+        open_ << std::move(answered);
+        return;
+    }
+    const QMessageBox::StandardButton button =
+        !buttons.isEmpty() ? buttons.takeFirst() : (b & QMessageBox::Ok) ? QMessageBox::Ok : QMessageBox::No;
+    QMetaObject::invokeMethod(
+        qApp,
+        [alive = alive_, answered = std::move(answered), button] {
+            if (*alive && answered)
+                answered(button);
+        },
+        Qt::QueuedConnection);
+}
+
+void ScriptedDialogs::answerOpen(QMessageBox::StandardButton button)
+{
+    if (open_.isEmpty())
+        return;
+    const Answer answered = open_.takeFirst();
+    if (answered)
+        answered(button);
 }
 
 QString ScriptedDialogs::openFile(const QString &caption, const QString &, const QString &)

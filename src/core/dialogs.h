@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 class QLabel;
 class QLineEdit;
@@ -52,6 +53,12 @@ public:
     virtual QMessageBox::StandardButton message(const QString &title, const QString &text,
                                                 QMessageBox::StandardButtons buttons,
                                                 QMessageBox::Icon icon = QMessageBox::NoIcon) = 0;
+    // The same question without waiting for it: returns at once, and
+    // `answered` runs later, from the event loop, with the button chosen.
+    // Whatever runs meanwhile (a logo send pumping events) goes on.
+    using Answer = std::function<void(QMessageBox::StandardButton)>;
+    virtual void ask(const QString &title, const QString &text, QMessageBox::StandardButtons buttons,
+                     Answer answered) = 0;
     // Empty name = cancelled.
     virtual QString openFile(const QString &caption, const QString &folder, const QString &filter) = 0;
     virtual QString saveFile(const QString &caption, const QString &suggested, const QString &filter) = 0;
@@ -66,6 +73,9 @@ public:
     QMessageBox::StandardButton message(const QString &title, const QString &text,
                                         QMessageBox::StandardButtons buttons,
                                         QMessageBox::Icon icon) override;
+    // A window-modal box over the parent, opened with open().
+    void ask(const QString &title, const QString &text, QMessageBox::StandardButtons buttons,
+             Answer answered) override;
     QString openFile(const QString &caption, const QString &folder, const QString &filter) override;
     QString saveFile(const QString &caption, const QString &suggested, const QString &filter) override;
     void beep() override;
@@ -84,12 +94,29 @@ public:
     QStringList asked;                                // every question, in order
     QStringList presets;                              // what each prompt's box started with
     int beeps = 0;
+    // While set, ask() keeps its questions open until answerOpen() is
+    // called; otherwise each is answered from `buttons` by a queued call.
+    bool holdQuestions = false;
+
+    ScriptedDialogs();
+    ~ScriptedDialogs() override;
 
     void EnterData(SharedState &state) override;
     QMessageBox::StandardButton message(const QString &title, const QString &text,
                                         QMessageBox::StandardButtons buttons,
                                         QMessageBox::Icon icon) override;
+    void ask(const QString &title, const QString &text, QMessageBox::StandardButtons buttons,
+             Answer answered) override;
+    // Questions asked with ask() and not answered yet.
+    int openQuestions() const { return int(open_.size()); }
+    // Answers the oldest open question with `button`.
+    void answerOpen(QMessageBox::StandardButton button);
     QString openFile(const QString &caption, const QString &folder, const QString &filter) override;
     QString saveFile(const QString &caption, const QString &suggested, const QString &filter) override;
     void beep() override { ++beeps; }
+
+private:
+    QList<Answer> open_;
+    // Queued answers check it: the dialogs may be gone when they run.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -21,7 +21,7 @@ public:
     virtual QString lastErrorText() const = 0;
     // Closes the port; output still queued is sent first, waiting at most the
     // time the queued bytes need on the line and a grace. What could not go
-    // out in that time is reported by outputCutOff.
+    // out in that time is discarded and reported by outputCutOff.
     virtual void close() = 0;
     virtual bool isOpen() const = 0;
     virtual int portNumber() const = 0;

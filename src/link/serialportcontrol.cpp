@@ -234,6 +234,13 @@ void SerialPortControl::close()
     if (!port_.isOpen())
         return;
     const qint64 cutOff = drainOutput();
+    if (cutOff > 0) {
+        // The line did not carry it in its time: what is still queued, in
+        // Qt's buffer and in the driver, is discarded here rather than left
+        // to trickle out after the close, so that what is reported as cut
+        // off is what the unit never gets.
+        port_.clear(QSerialPort::Output); // tcflush(TCOFLUSH) and Qt's write buffer
+    }
     port_.close();
     port_.clearError();
     dtr_ = false;

@@ -104,6 +104,11 @@ frmTavrix4::frmTavrix4(Env env, QWidget *parent)
     };
     logoTransfer_ = std::make_unique<LogoTransfer>(*link_, transferHooks);
     logoTransfer_->connectControls();
+    logoTransfer_->setRunEnded([this] {
+        // The run is still unwinding: the window closes once it has.
+        if (quitAfterRun_)
+            QTimer::singleShot(0, this, [this] { close(); });
+    });
     keyColours_ = std::make_unique<KeyColourMenus>(*link_);
     keyColours_->connectControls();
     logoUpload_ = std::make_unique<LogoUpload>(*link_);
@@ -356,8 +361,41 @@ void frmTavrix4::showEvent(QShowEvent *event)
 
 void frmTavrix4::closeEvent(QCloseEvent *event)
 {
+    // A close during a send may arrive inside the send's own event pump: the
+    // window stays until the operator has answered and the run has ended.
+    if (!unloaded_ && logoTransfer_ && state_.LogoTransferRunning) {
+        event->ignore();
+        askStopSendAndQuit();
+        return;
+    }
     Form_Unload();
     event->accept();
+}
+
+void frmTavrix4::askStopSendAndQuit()
+{
+    if (quitAsked_ || quitAfterRun_)
+        return; // asked already, or already stopping
+    quitAsked_ = true;
+    const QString text = QStringLiteral("A logo is being sent to the unit: image %1, about %2 s to go. "
+                                        "Stop the send and quit?")
+                             .arg(logoTransfer_->runSlot())
+                             .arg(logoTransfer_->secondsToGo());
+    dialogs_->ask(QStringLiteral("Quit"), text, QMessageBox::Yes | QMessageBox::No,
+                  [this](QMessageBox::StandardButton answer) {
+                      quitAsked_ = false;
+                      if (answer != QMessageBox::Yes)
+                          return; // the send goes on
+                      if (!state_.LogoTransferRunning) {
+                          close(); // it ended while the question was open
+                          return;
+                      }
+                      quitAfterRun_ = true;
+                      // As CANCEL Download: no further HD row, the trailer
+                      // still goes out, and the run ends once the line has
+                      // carried it. An SD run (a few seconds) runs to its end.
+                      logoTransfer_->btn_download_Click();
+                  });
 }
 
 void frmTavrix4::Form_Unload()

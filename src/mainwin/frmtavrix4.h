@@ -122,6 +122,9 @@ private:
     void SelectStoredLogo();
 
     void ShowError(const QString &msg, const QString &title);
+    // A close while a logo run holds the line: asks whether to stop the send
+    // and quit, without holding up the send while the question is open.
+    void askStopSendAndQuit();
 
     Env env_;
     SharedState &state_;
@@ -157,4 +160,9 @@ private:
     std::unique_ptr<DiagMenu> diag_;
     std::unique_ptr<TerminalMenu> terminal_;
     bool unloaded_ = false;
+    // The stop-and-quit question is open.
+    bool quitAsked_ = false;
+    // The operator chose to stop the send and quit: the window closes when
+    // the run has ended.
+    bool quitAfterRun_ = false;
 };

@@ -8,6 +8,7 @@
 #include "core/numtext.h"
 #include "core/settingsstore.h"
 #include "core/sharedstate.h"
+#include "link/linkcontext.h"
 
 #include <QAction>
 #include <QFrame>
@@ -33,15 +34,38 @@ SlotSelector::SlotSelector(MainWidgets &w, SharedState &state, SettingsStore &se
 void SlotSelector::connectControls()
 {
     for (int i = 1; i <= 15; ++i) {
-        QObject::connect(w_.optLOGO[i], &QRadioButton::clicked, w_.optLOGO[i], [this, i] { optLOGO_Click(i); });
+        QObject::connect(w_.optLOGO[i], &QRadioButton::clicked, w_.optLOGO[i], [this, i] {
+            if (refusedDuringTransfer()) {
+                // The button of the slot still selected is checked again.
+                QRadioButton *clicked = w_.optLOGO[i];
+                if (QRadioButton *shown = control(w_.optLOGO, state_.CurrentLogo); shown && state_.CurrentLogo >= 1) {
+                    shown->setChecked(true);
+                } else {
+                    clicked->setAutoExclusive(false);
+                    clicked->setChecked(false);
+                    clicked->setAutoExclusive(true);
+                }
+                return;
+            }
+            optLOGO_Click(i);
+        });
         QAction *a = w_.mnuLogoSel[i];
         QObject::connect(a, &QAction::triggered, a, [this, a, i](bool checked) {
             // A checkable item flips its own mark when chosen; the selector
             // alone decides where the mark goes.
             a->setChecked(!checked);
+            if (refusedDuringTransfer())
+                return;
             mnuLogoSel_Click(i);
         });
     }
+}
+
+bool SlotSelector::refusedDuringTransfer()
+{
+    // The slot a running send stores into is fixed; choosing another would
+    // show it as current while the unit keys the old one.
+    return RefusedDuringTransfer(state_, w_, QStringLiteral("Logo selection"));
 }
 
 void SlotSelector::report(const QString &what, int index)

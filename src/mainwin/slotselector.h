@@ -41,6 +41,8 @@ public:
 
 private:
     void select(int index);
+    // The operator's choice while a logo transfer runs: refused with a note.
+    bool refusedDuringTransfer();
     void report(const QString &what, int index);
 
     MainWidgets &w_;

@@ -1,6 +1,7 @@
 #include "core/clock.h"
 #include "core/colour.h"
 #include "core/dialogs.h"
+#include "core/errorpanel.h"
 #include "core/mainwidgets.h"
 #include "core/numtext.h"
 #include "core/settingsstore.h"
@@ -110,6 +111,8 @@ private slots:
     void takeShowsWhatWentOut();
     void videoStandard();
     void panelLock();
+    void refusedDuringTransfer_data();
+    void refusedDuringTransfer();
 };
 
 void TestKeyerPanel::barRanges()
@@ -299,6 +302,82 @@ void TestKeyerPanel::panelLock()
     QVERIFY(!f.state.PanelLocked);
     QVERIFY(f.w.hscrFade->isEnabled());
     QCOMPARE(f.settings.get("PanelLock", "?"), QString("False"));
+}
+
+void TestKeyerPanel::refusedDuringTransfer_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("what");
+    QTest::newRow("fade arrow") << "hscrFade" << "Fade Speed";
+    QTest::newRow("mix page") << "hscrMix" << "Mix Ratio";
+    QTest::newRow("intensity") << "hscrIntensity" << "Intensity";
+    QTest::newRow("on time") << "hscrTimeOn" << "TAKE On Time";
+    QTest::newRow("cycle time") << "hscrTimeInt" << "TAKE Cycle Time";
+    QTest::newRow("fade drag") << "drag" << "Fade Speed";
+    QTest::newRow("TAKE") << "optTAKE" << "TAKE";
+    QTest::newRow("PAL") << "NTSC_PAL_1" << "Video standard";
+}
+
+void TestKeyerPanel::refusedDuringTransfer()
+{
+    QFETCH(QString, control);
+    QFETCH(QString, what);
+    Fixture f;
+    f.w.NTSC_PAL[0]->click();
+    f.w.hscrMix->setValue(40);
+    f.w.hscrTimeOn->setValue(100);
+    f.w.hscrTimeInt->setValue(100);
+    colour::setBackColour(f.w.optTAKE, colour::Green);
+    const QString saved = f.settings.get("NTSC_PAL", "?");
+    const QString onTime = f.w.lblOnTime->text();
+    const QString cycle = f.w.lblCycTime->text();
+    f.state.LogoTransferRunning = true;
+    f.state.SuspendTraffic = true;
+    // What the unit reports during the transfer still moves the bar, and is
+    // what a refused change goes back to.
+    {
+        f.state.UpdatingFromUnit = true;
+        f.w.hscrFade->setValue(60);
+        f.state.UpdatingFromUnit = false;
+    }
+    QCOMPARE(f.w.hscrFade->value(), 60);
+    f.sent.clear();
+
+    QScrollBar *bar = f.window.findChild<QScrollBar *>(control);
+    int before = bar ? bar->value() : 0;
+    if (control == "drag") {
+        bar = f.w.hscrFade;
+        before = bar->value();
+        f.drag(bar, {55, 50, 45});
+    } else if (bar) {
+        bar->triggerAction(control == "hscrFade" ? QAbstractSlider::SliderSingleStepSub
+                                                 : QAbstractSlider::SliderPageStepSub);
+    } else if (control == "optTAKE") {
+        f.w.optTAKE->click();
+    } else {
+        f.w.NTSC_PAL[1]->click();
+    }
+    QCoreApplication::processEvents();
+
+    QVERIFY2(f.sent.isEmpty(), qPrintable(QString::number(f.sent.value(0).first)));
+    QCOMPARE(f.w.frameError->state().newest(),
+             what + " refused: a logo transfer is running. Try again when it has ended.");
+    if (bar) {
+        QCOMPARE(bar->value(), before);
+        QCOMPARE(bar->sliderPosition(), before);
+    }
+    QCOMPARE(f.w.lblOnTime->text(), onTime);
+    QCOMPARE(f.w.lblCycTime->text(), cycle);
+    QCOMPARE(colour::backColour(f.w.optTAKE), colour::Green);
+    QVERIFY(f.w.NTSC_PAL[0]->isChecked() && !f.w.NTSC_PAL[1]->isChecked());
+    QCOMPARE(f.settings.get("NTSC_PAL", "?"), saved);
+
+    // Once the transfer has ended the control works again.
+    f.state.LogoTransferRunning = false;
+    f.state.SuspendTraffic = false;
+    f.w.hscrFade->setValue(30);
+    QCOMPARE(f.w.hscrFade->value(), 30);
+    QCOMPARE(f.sent.value(0).first, 3);
 }
 
 QTEST_MAIN(TestKeyerPanel)

@@ -26,6 +26,7 @@ private slots:
     void previewFollowsSlot();
     void slotAboveControls();
     void menuItemChosenTwice();
+    void refusedDuringTransfer();
 };
 
 namespace {
@@ -248,6 +249,34 @@ void TestSlotSelector::menuItemChosenTwice()
     rig.w.optLOGO[3]->click();
     QCOMPARE(rig.calls, QStringList{"CmdTree 18 03"});
     QCOMPARE(rig.checkedLogoItems(), QList<int>{3});
+}
+
+void TestSlotSelector::refusedDuringTransfer()
+{
+    ModelRig rig;
+    model(rig, 5);
+    rig.w.mnuLogoSel[2]->trigger();
+    rig.calls.clear();
+    const auto storedBefore = rig.stored();
+    rig.state.LogoTransferRunning = true;
+    // From the Logo menu and from the slot button: refused with a note, and
+    // slot 2 stays current, checked and marked.
+    rig.w.mnuLogoSel[3]->trigger();
+    rig.w.optLOGO[4]->click();
+    QVERIFY(rig.calls.isEmpty());
+    QCOMPARE(rig.state.CurrentLogo, 2);
+    QCOMPARE(rig.checkedLogoItems(), QList<int>{2});
+    QVERIFY(rig.w.optLOGO[2]->isChecked());
+    QVERIFY(!rig.w.optLOGO[3]->isChecked() && !rig.w.optLOGO[4]->isChecked());
+    QCOMPARE(rig.stored(), storedBefore);
+    QVERIFY2(rig.errorText().contains(
+                 "Logo selection refused: a logo transfer is running. Try again when it has ended."),
+             qPrintable(rig.errorText()));
+    // The unit's own report still moves the selection.
+    rig.state.UpdatingFromUnit = true;
+    rig.selector.optLOGO_Click(3);
+    rig.state.UpdatingFromUnit = false;
+    QCOMPARE(rig.state.CurrentLogo, 3);
 }
 
 QTEST_MAIN(TestSlotSelector)

@@ -12,8 +12,9 @@ LinePacer::Result LinePacer::waitForRoom(const std::function<bool()> &stop, cons
 {
     if (!port_.isOpen())
         return Result::Closed;
+    const qint64 limit = qMax(kAheadBytes - nextBytes_, qMin(kMinAheadBytes, kAheadBytes));
     qint64 pending = port_.outputPending();
-    if (pending <= kAheadBytes)
+    if (pending <= limit)
         return Result::Room;
 
     QElapsedTimer clock;
@@ -34,7 +35,7 @@ LinePacer::Result LinePacer::waitForRoom(const std::function<bool()> &stop, cons
         if (!port_.isOpen())
             return Result::Closed;
         pending = port_.outputPending();
-        if (pending <= kAheadBytes)
+        if (pending <= limit)
             return Result::Room;
         if (pending < least) {
             least = pending;

@@ -39,7 +39,7 @@ void LogoTransfer::hdTransfer(Run &run)
     // the next.
     const auto stopped = [&] { return DownloadAbort || closing_ || lineLost(run); };
     for (int32_t r = height - 1; r >= 0; --r) {
-        if (!paceLine(run, stopped))
+        if (!paceLine(run, stopped, run.rowBytes))
             break;
         QByteArray row;
         row.reserve(qsizetype(run.rowBytes));

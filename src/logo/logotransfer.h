@@ -131,7 +131,7 @@ private:
     bool send(const QByteArray &text);
     // Waits until the line has room for the next row (LinePacer); false
     // when stop() said so or the line failed (the run is then marked lost).
-    bool paceLine(Run &run, const std::function<bool()> &stop);
+    bool paceLine(Run &run, const std::function<bool()> &stop, qint64 nextBytes);
     // The bar (what the line has carried of the HD stream) and the status.
     void showProgress(const Run &run);
     qint64 bytesToGo(const Run &run) const;

@@ -61,7 +61,7 @@ void LogoTransfer::sdTransfer(Run &run)
     for (int i = 0; i < total && !closing_; ++i) {
         if (i == total / 2)
             status(QStringLiteral("Sending Even Field"), true);
-        if (!paceLine(run, stopped) && closing_)
+        if (!paceLine(run, stopped, run.rowsOwed.isEmpty() ? 0 : run.rowsOwed.first().size()) && closing_)
             return;
         if (!lineLost(run))
             send(run.rowsOwed.takeFirst());

@@ -20,9 +20,10 @@ constexpr qint64 kLineBytesPerSecond = 960;
 
 } // namespace
 
-bool LogoTransfer::paceLine(Run &run, const std::function<bool()> &stop)
+bool LogoTransfer::paceLine(Run &run, const std::function<bool()> &stop, qint64 nextBytes)
 {
     LinePacer pacer(ctx_.port);
+    pacer.setNextBytes(nextBytes);
     if (pump_) {
         // A test drives the window itself.
         pacer.setRound([this] {

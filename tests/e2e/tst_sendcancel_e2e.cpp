@@ -105,8 +105,11 @@ void TestSendCancelE2E::cancelStopsTheRows()
     QVERIFY(got.left(trailerAt) == expected.left(trailerAt));
     qInfo("click with %lld bytes at the unit; %d rows went out; %lld bytes of rows after the click",
           qlonglong(atClick), rowsSent, qlonglong(trailerAt - atClick));
-    // No more than about a second of line time and one row after the click.
-    QVERIFY2(trailerAt - atClick <= 1100 + rowBytes,
+    // No more than about a second of line time after the click: what was
+    // queued (a row goes out only while it fits in 960 bytes beside what is
+    // pending), and a little for the time the test takes to see the unit's
+    // bytes.
+    QVERIFY2(trailerAt - atClick <= 1200,
              qPrintable(QStringLiteral("%1 bytes after the click").arg(trailerAt - atClick)));
     // From the first row on the label said what was going on.
     QVERIFY2(statusAtClick.startsWith("Sending Image"), qPrintable(statusAtClick));

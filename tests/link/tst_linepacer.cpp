@@ -20,6 +20,7 @@ private slots:
 void TestLinePacer::waitsForRoom_data()
 {
     QTest::addColumn<qint64>("pending");   // queued for the line when the wait starts
+    QTest::addColumn<qint64>("next");      // the size of the text to go out next
     QTest::addColumn<qint64>("perRound");  // what the line carries in one round
     QTest::addColumn<int>("msPerRound");
     QTest::addColumn<int>("stopAfter");    // rounds before stop() says so; -1 never
@@ -27,23 +28,31 @@ void TestLinePacer::waitsForRoom_data()
     QTest::addColumn<LinePacer::Result>("result");
     QTest::addColumn<int>("rounds");
     using R = LinePacer::Result;
-    QTest::newRow("room at once") << qint64(500) << qint64(0) << 2 << -1 << -1 << R::Room << 0;
-    QTest::newRow("a second exactly") << qint64(960) << qint64(0) << 2 << -1 << -1 << R::Room << 0;
-    QTest::newRow("one byte more") << qint64(961) << qint64(1) << 2 << -1 << -1 << R::Room << 1;
+    QTest::newRow("room at once") << qint64(500) << qint64(0) << qint64(0) << 2 << -1 << -1 << R::Room << 0;
+    QTest::newRow("a second exactly") << qint64(960) << qint64(0) << qint64(0) << 2 << -1 << -1 << R::Room << 0;
+    QTest::newRow("one byte more") << qint64(961) << qint64(0) << qint64(1) << 2 << -1 << -1 << R::Room << 1;
     // Refilled the round the line is down to a second, not later.
-    QTest::newRow("three seconds queued") << qint64(3000) << qint64(500) << 2 << -1 << -1 << R::Room << 5;
-    QTest::newRow("stopped") << qint64(3000) << qint64(2) << 2 << 2 << -1 << R::Stopped << 2;
-    QTest::newRow("stop already set") << qint64(3000) << qint64(2) << 2 << 0 << -1 << R::Stopped << 0;
-    QTest::newRow("port closed") << qint64(3000) << qint64(2) << 2 << -1 << 3 << R::Closed << 3;
+    QTest::newRow("three seconds queued") << qint64(3000) << qint64(0) << qint64(500) << 2 << -1 << -1 << R::Room << 5;
+    QTest::newRow("stopped") << qint64(3000) << qint64(0) << qint64(2) << 2 << 2 << -1 << R::Stopped << 2;
+    QTest::newRow("stop already set") << qint64(3000) << qint64(0) << qint64(2) << 2 << 0 << -1 << R::Stopped << 0;
+    QTest::newRow("port closed") << qint64(3000) << qint64(0) << qint64(2) << 2 << -1 << 3 << R::Closed << 3;
     // Nothing leaves for 3 s: 31 rounds of 100 ms.
-    QTest::newRow("stuck") << qint64(3000) << qint64(0) << 100 << -1 << -1 << R::Stuck << 31;
+    QTest::newRow("stuck") << qint64(3000) << qint64(0) << qint64(0) << 100 << -1 << -1 << R::Stuck << 31;
+    // The next text fits beside what is pending: a 512-byte row goes out
+    // once 448 are left, so no more than a second is ever queued.
+    QTest::newRow("row fits") << qint64(448) << qint64(512) << qint64(0) << 2 << -1 << -1 << R::Room << 0;
+    QTest::newRow("row does not fit yet") << qint64(449) << qint64(512) << qint64(1) << 2 << -1 << -1 << R::Room << 1;
+    // A text longer than a second goes once a quarter second is left.
+    QTest::newRow("long row") << qint64(240) << qint64(2600) << qint64(0) << 2 << -1 << -1 << R::Room << 0;
+    QTest::newRow("long row waits") << qint64(960) << qint64(2600) << qint64(240) << 2 << -1 << -1 << R::Room << 3;
     // Slow but moving is not stuck.
-    QTest::newRow("slow line") << qint64(1100) << qint64(1) << 100 << -1 << -1 << R::Room << 140;
+    QTest::newRow("slow line") << qint64(1100) << qint64(0) << qint64(1) << 100 << -1 << -1 << R::Room << 140;
 }
 
 void TestLinePacer::waitsForRoom()
 {
     QFETCH(qint64, pending);
+    QFETCH(qint64, next);
     QFETCH(qint64, perRound);
     QFETCH(int, msPerRound);
     QFETCH(int, stopAfter);
@@ -55,6 +64,7 @@ void TestLinePacer::waitsForRoom()
     QVERIFY(port.open(1));
     port.linePending = pending;
     LinePacer pacer(port);
+    pacer.setNextBytes(next);
     int done = 0;
     qint64 now = 0;
     pacer.setClock([&] { return now; });

@@ -88,8 +88,12 @@ void LogoTransfer::awaitStoreVerdict(Run &run)
     if (run.cancelled || run.lost || closing_ || !ctx_.heartbeat)
         return;
     const long ticks = StoreReplyTicks(run.streamBytes);
-    ctx_.heartbeat->WaitDelayTicks(ticks, [&] { return st_.StoreVerdict != 0 || closing_ || lineLost(run); });
-    if (st_.StoreVerdict != 0 || closing_)
+    // CANCEL (or Yes to quitting) while the unit's word is awaited ends the
+    // wait: the picture went out whole, and the word, should it come while
+    // the window is open, is still shown by the reply interpreter.
+    ctx_.heartbeat->WaitDelayTicks(
+        ticks, [&] { return st_.StoreVerdict != 0 || closing_ || DownloadAbort || lineLost(run); });
+    if (st_.StoreVerdict != 0 || closing_ || DownloadAbort)
         return;
     if (run.lost) {
         run.stoppedByLoss = true;

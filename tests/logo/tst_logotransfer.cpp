@@ -465,7 +465,7 @@ void TestLogoTransfer::portFailureStopsHdRowsTrailerStillSent()
 
 void TestLogoTransfer::unitsWordOnTheStore_data()
 {
-    QTest::addColumn<int>("verdict"); // what the unit says after the stream (0: nothing)
+    QTest::addColumn<int>("verdict"); // what the unit says after the stream (0: nothing; -1: CANCEL instead)
     QTest::addColumn<QString>("panel");
     QTest::newRow("stored") << 1 << QString();
     QTest::newRow("refused") << 2 << QString(); // the reply itself is the message
@@ -473,6 +473,9 @@ void TestLogoTransfer::unitsWordOnTheStore_data()
         << 0
         << QString("Image 1 went out whole, but the unit did not confirm that it stored it (no \"KZPGM\" "
                    "within 11 s). Check the unit, then send the logo again.");
+    // CANCEL (or quitting) while the word is awaited: the run ends at once
+    // and claims nothing; a word coming later is the interpreter's to show.
+    QTest::newRow("cancel while awaited") << -1 << QString();
 }
 
 void TestLogoTransfer::unitsWordOnTheStore()
@@ -483,8 +486,10 @@ void TestLogoTransfer::unitsWordOnTheStore()
     PrepareHd(rig, Picture24(4, 2));
     rig.unitConfirms = false;
     rig.onTick = [&] {
-        if (verdict != 0 && rig.port.sent().endsWith(kTrailer))
+        if (verdict > 0 && rig.port.sent().endsWith(kTrailer))
             rig.state.StoreVerdict = verdict;
+        if (verdict < 0 && rig.port.sent().endsWith(kTrailer))
+            rig.transfer.btn_download_Click();
     };
     rig.transfer.PicToTQ();
     QVERIFY(rig.port.sent().endsWith(kTrailer));
@@ -494,6 +499,8 @@ void TestLogoTransfer::unitsWordOnTheStore()
         // 10 s and 5% of the 50 bytes' line time, from the end of the stream.
         QCOMPARE(rig.ticks, 2 + LogoTransfer::kStoreReplyTicks + 1);
     }
+    if (verdict < 0)
+        QVERIFY2(rig.ticks <= 4, qPrintable(QString::number(rig.ticks)));
     VerifyReleased(rig);
 }
 

@@ -11,6 +11,10 @@ class IPort : public QObject
 public:
     enum class OpenError { None, NoDevice, InUse, Other };
 
+    // What the 9600-baud line carries: 10 bits a byte (start, 8 data,
+    // stop), so 960 bytes a second.
+    static constexpr qint64 kLineBytesPerSecond = 960;
+
     using QObject::QObject;
     ~IPort() override = default;
 

@@ -11,20 +11,21 @@
 // still to go out, and the texts themselves are never split. A text longer
 // than that goes out whole once the line is down to kMinAheadBytes, which
 // keeps it fed.
+#include "iport.h"
+
 #include <QtGlobal>
 
 #include <functional>
 
-class IPort;
 
 class LinePacer
 {
 public:
-    // About one second of line time at 960 bytes a second.
-    static constexpr qint64 kAheadBytes = 960;
+    // About one second of line time.
+    static constexpr qint64 kAheadBytes = IPort::kLineBytesPerSecond;
     // What must still be queued when a text too long to fit goes out: a
     // quarter of a second, so that the line does not run dry meanwhile.
-    static constexpr qint64 kMinAheadBytes = 240;
+    static constexpr qint64 kMinAheadBytes = IPort::kLineBytesPerSecond / 4;
     // One round of the wait: short, so that the line is refilled as soon as
     // it has room and never runs dry while a sender waits.
     static constexpr int kRoundMs = 2;

@@ -27,7 +27,7 @@ namespace {
 // wire; a close waits for that, with some slack, and a grace.
 constexpr int kCloseGraceMs = 1000;
 constexpr double kMsPerByte = 1.1;
-constexpr double kLineBytesPerMs = 0.96;
+constexpr double kLineBytesPerMs = double(IPort::kLineBytesPerSecond) / 1000.0;
 
 } // namespace
 

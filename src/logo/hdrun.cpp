@@ -6,13 +6,15 @@
 
 #include "core/sharedstate.h"
 #include "link/heartbeat.h"
+#include "link/iport.h"
 #include "link/sendreport.h"
 
 long LogoTransfer::StoreReplyTicks(qint64 streamBytes)
 {
-    // 5% of the line time at 960 bytes a second, in 25-ms ticks: a byte
-    // in 480.
-    return kStoreReplyTicks + long((qMax<qint64>(0, streamBytes) + 479) / 480);
+    // 5% (a twentieth) of the line time, in 25-ms ticks (40 a second): at
+    // 960 bytes a second, a tick for every 480 bytes.
+    constexpr qint64 bytesPerTick = IPort::kLineBytesPerSecond * 20 / 40;
+    return kStoreReplyTicks + long((qMax<qint64>(0, streamBytes) + bytesPerTick - 1) / bytesPerTick);
 }
 
 void LogoTransfer::hdTransfer(Run &run)

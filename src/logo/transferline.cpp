@@ -14,12 +14,6 @@
 
 #include <QLabel>
 
-namespace {
-
-constexpr qint64 kLineBytesPerSecond = 960;
-
-} // namespace
-
 bool LogoTransfer::paceLine(Run &run, const std::function<bool()> &stop, qint64 nextBytes)
 {
     LinePacer pacer(ctx_.port);
@@ -75,7 +69,7 @@ qint64 LogoTransfer::secondsToGo() const
     if (!run_)
         return 0;
     const qint64 bytes = bytesToGo(*run_) + ctx_.port.outputPending();
-    return (bytes + kLineBytesPerSecond - 1) / kLineBytesPerSecond;
+    return (bytes + IPort::kLineBytesPerSecond - 1) / IPort::kLineBytesPerSecond;
 }
 
 void LogoTransfer::showProgress(const Run &run)
@@ -108,7 +102,7 @@ bool LogoTransfer::drainLine(Run &run)
             showProgress(run);
             return closing_;
         }
-        const qint64 seconds = ctx_.port.outputPending() / kLineBytesPerSecond;
+        const qint64 seconds = ctx_.port.outputPending() / IPort::kLineBytesPerSecond;
         if (seconds >= 1) {
             const QString text = QStringLiteral("Sending: about %1 s to go").arg(seconds);
             if (!w_.lblUpLoadStatus || w_.lblUpLoadStatus->text() != text)

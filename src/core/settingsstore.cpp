@@ -304,6 +304,15 @@ void SettingsStore::written()
     failing_ = false;
 }
 
+QString SettingsStore::placeText() const
+{
+#ifdef Q_OS_WIN
+    return QStringLiteral("the registry key ") + registryPath(QStringLiteral("Quindle"), QStringLiteral("FormInit"));
+#else
+    return filePath(QStringLiteral("Quindle"));
+#endif
+}
+
 QString SettingsStore::GetRegSetting(const QString &app, const QString &section, const QString &key,
                                      const QString &defaultValue)
 {

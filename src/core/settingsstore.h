@@ -69,6 +69,9 @@ public:
     static QString ReadFailedTitle() { return QStringLiteral("Settings Not Read!"); }
 
     QString filePath(const QString &app) const;
+    // Where the program's settings are kept, as the operator is told it: the
+    // settings file's path, or on Windows "the registry key ...\FormInit".
+    QString placeText() const;
     static QString defaultFolder();
 
 private:

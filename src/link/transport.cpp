@@ -12,9 +12,7 @@
 #include "core/sharedstate.h"
 
 #include <QAction>
-#include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
 #include <QLabel>

@@ -132,13 +132,10 @@ void LocalScheduler::tellSkipped(int row)
     if (told.logo == st.SchedLogo[row] && told.model == st.UnitModel)
         return;
     told = {st.SchedLogo[row], st.UnitModel};
-#ifdef Q_OS_WIN
-    const QString place = QStringLiteral("the registry key HKEY_LOCAL_MACHINE\\SOFTWARE\\Velmo\\Quindle\\FormInit");
-#else
-    const QString place = ctx_.settings.filePath(QStringLiteral("Quindle"));
-#endif
     ctx_.ShowError(
-        schedule::SkippedRowMessage(row, st.SchedStart[row], st.SchedLogo[row], st.UnitModel, place), 0,
+        schedule::SkippedRowMessage(row, st.SchedStart[row], st.SchedLogo[row], st.UnitModel,
+                                    ctx_.settings.placeText()),
+        0,
         QStringLiteral("Scan_Schedule x5a"));
 }
 

@@ -45,7 +45,12 @@ struct Rig {
         settings.save("NTSC_PAL", ntsc ? " 0" : " 1");
         win = std::make_unique<frmTavrix4>(frmTavrix4::Env{state, settings, clock, &dialogs, &port, {"tavrix"},
                                                             "tavrix-test-" + QUuid::createUuid().toString(QUuid::Id128)});
-        win->Form_Load();
+        // The load pumps events while it probes the ports: the splash timer
+        // must not tick inside it, or a modal splash would take the clicks.
+        {
+            QSignalBlocker quiet(win->tmrSplash);
+            win->Form_Load();
+        }
         // Time is the ticks the tests give.
         win->tmr_Delay->stop();
         win->tmrSplash->stop();

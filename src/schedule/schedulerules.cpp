@@ -110,10 +110,14 @@ QStringList ParseScheduleList(SharedState &state, int which, const QString &text
         reached = row + 1;
         const std::optional<long> v = strict ? StrictEntry(entry) : LenientEntry(entry);
         if (!v) {
+            // A day mask that cannot be read stays "every day" (see below).
+            const QString kept = which == ListDays ? QStringLiteral("the row runs on every day of the week")
+                                                   : QStringLiteral("the row is left unset");
             failures << QStringLiteral("The stored list %1 holds \"%2\" for row %3, which is not a usable number; "
-                                       "the row is left unset. Set it in the schedule window and press SAVE.")
+                                       "%4. Set it in the schedule window and press SAVE.")
                             .arg(name, entry)
-                            .arg(row + 1);
+                            .arg(row + 1)
+                            .arg(kept);
             continue;
         }
         target[row] = *v;

@@ -186,8 +186,16 @@ void TestScheduleRules::dayMasks()
     QFETCH(QString, entry);
     QFETCH(long, days);
     SharedState s = ResetState();
-    ParseScheduleList(s, ListDays, entry + QStringLiteral(",") + QStringLiteral("0,").repeated(19));
+    const QStringList failures =
+        ParseScheduleList(s, ListDays, entry + QStringLiteral(",") + QStringLiteral("0,").repeated(19));
     QCOMPARE(s.SchedDays[0], days);
+    // What the message says of a failed entry is what the row does.
+    if (entry == QLatin1String("x"))
+        QCOMPARE(failures, QStringList{QStringLiteral(
+                               "The stored list S_Days holds \"x\" for row 1, which is not a usable number; the row "
+                               "runs on every day of the week. Set it in the schedule window and press SAVE.")});
+    else
+        QVERIFY(failures.isEmpty());
     QCOMPARE(s.SchedDays[1], 0L);
 }
 

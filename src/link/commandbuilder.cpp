@@ -50,14 +50,14 @@ bool CommandBuilder::send(const QByteArray &text)
     return wentOut;
 }
 
-void CommandBuilder::CmdTree(int selector, QByteArray &parameter)
+bool CommandBuilder::CmdTree(int selector, QByteArray &parameter)
 {
     SharedState &st = ctx_.state;
     MainWidgets &w = ctx_.w;
     if (st.HoldCommands || st.SuspendTraffic)
-        return;
+        return false;
     if (st.CmdBusy)
-        return;
+        return false;
 
     st.CmdBusy = true;
     struct Release {
@@ -123,6 +123,7 @@ void CommandBuilder::CmdTree(int selector, QByteArray &parameter)
     default:
         break;
     }
+    return wentOut;
 }
 
 void CommandBuilder::saveLevels(int selector)

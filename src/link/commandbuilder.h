@@ -16,12 +16,14 @@ public:
 
     // Nothing happens while HoldCommands or SuspendTraffic is set, or while
     // another call runs (CmdBusy). Selector 12 may write "01" back into
-    // parameter.
-    void CmdTree(int selector, QByteArray &parameter);
-    void CmdTree(int selector)
+    // parameter. True when the command text was written to an open port;
+    // false when nothing went out (held, suspended, busy, a value the unit
+    // itself reported, a selector without a command, or no port).
+    bool CmdTree(int selector, QByteArray &parameter);
+    bool CmdTree(int selector)
     {
         QByteArray none;
-        CmdTree(selector, none);
+        return CmdTree(selector, none);
     }
 
 private:

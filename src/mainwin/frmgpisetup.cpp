@@ -84,6 +84,8 @@ frm_GPI_Setup::frm_GPI_Setup(SharedState &state, SettingsStore &settings, QWidge
     connect(cmd_Cancel, &QPushButton::clicked, this, &frm_GPI_Setup::cmd_Cancel_Click);
 
     arrange();
+    openedType_ = state_.GpiType;
+    openedMode_ = state_.GpiMode;
     Form_Load();
 }
 
@@ -172,6 +174,10 @@ void frm_GPI_Setup::Cmd_OK_Click()
 
 void frm_GPI_Setup::cmd_Cancel_Click()
 {
+    // Clicks that were neither stored nor sent do not stay in the choice
+    // (nor in the menu caption, which shows it).
+    state_.GpiType = openedType_;
+    state_.GpiMode = openedMode_;
     GpiSetupChanged = false;
     QDialog::reject();
 }

@@ -3,7 +3,8 @@
 // wired (control type) and how it works with the unit's own scheduler
 // (mode). Each click takes effect in the shared state at once; OK stores a
 // changed choice and asks for the command to be sent; Cancel, Esc and the
-// close box neither store nor send.
+// close box neither store nor send, and put back the choice the program
+// held when the dialog opened (what the menu caption shows).
 #include <QDialog>
 #include <array>
 
@@ -45,4 +46,7 @@ private:
 
     SharedState &state_;
     SettingsStore &settings_;
+    // The choice held when the dialog opened, for Cancel.
+    long openedType_ = 0;
+    long openedMode_ = 0;
 };

@@ -131,7 +131,8 @@ frmTavrix4::frmTavrix4(Env env, QWidget *parent)
     scheduleSend_ = std::make_unique<ScheduleSend>(*link_);
     scheduleSend_->connectControls();
     LocalScheduler::Hooks schedulerHooks;
-    schedulerHooks.CmdTree = slotHooks.CmdTree;
+    // The scheduler counts a switch as done only when its command went out.
+    schedulerHooks.CmdTree = [this](int sel, QByteArray &p) { return CmdTree(sel, p); };
     schedulerHooks.optLOGO_Click = [this](int slot) { selector_->optLOGO_Click(slot); };
     scheduler_ = std::make_unique<LocalScheduler>(*link_, tmrSchedule, schedulerHooks);
     scheduler_->connectControls();
@@ -316,9 +317,9 @@ void frmTavrix4::Form_SetUp()
     restore_->Form_SetUp();
 }
 
-void frmTavrix4::CmdTree(int selector, QByteArray &parameter)
+bool frmTavrix4::CmdTree(int selector, QByteArray &parameter)
 {
-    commands_->CmdTree(selector, parameter);
+    return commands_->CmdTree(selector, parameter);
 }
 
 long frmTavrix4::StartDoc(const QString &DocName)

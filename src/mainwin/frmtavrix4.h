@@ -105,7 +105,7 @@ public:
     ScheduleMenus &scheduleMenus() { return *scheduleMenus_; }
 
     // The command builder; sends nothing until the link exists.
-    void CmdTree(int selector, QByteArray &parameter);
+    bool CmdTree(int selector, QByteArray &parameter);
     // The bitmap reader of a slot: 0 accepted, otherwise refused.
     int Read_File(int slot, const QString &path);
 

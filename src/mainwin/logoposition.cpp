@@ -1,5 +1,6 @@
 #include "logoposition.h"
 
+#include "core/flagguard.h"
 #include "core/mainwidgets.h"
 #include "core/numtext.h"
 #include "core/sharedstate.h"
@@ -113,9 +114,20 @@ LogoPosition::LogoPosition(LinkContext &ctx) : ctx_(ctx)
 void LogoPosition::connectControls()
 {
     MainWidgets &w = ctx_.w;
-    for (QLineEdit *box : {w.txtVPOS, w.txtHPOS})
-        if (box)
-            box->installEventFilter(this);
+    for (QLineEdit *box : {w.txtVPOS, w.txtHPOS}) {
+        if (!box)
+            continue;
+        box->installEventFilter(this);
+        const int i = box == w.txtVPOS ? 1 : 0;
+        known_[i] = box->text();
+        // A text set by code elsewhere (the unit's status line) is what the
+        // unit reported; typing marks the box modified, and text written
+        // here is taken only once it went out.
+        QObject::connect(box, &QLineEdit::textChanged, this, [this, box, i](const QString &text) {
+            if (!writing_ && !box->isModified())
+                known_[i] = text;
+        });
+    }
     for (QLabel *pic : w.picPicture2) {
         if (!pic)
             continue;
@@ -144,12 +156,18 @@ int LogoPosition::previewIndex(const QObject *o) const
     return -1;
 }
 
-void LogoPosition::send(int selector, int unitValue)
+bool LogoPosition::send(int selector, int unitValue)
 {
     if (!ctx_.commands)
-        return;
+        return false;
     QByteArray parameter = position::HexParameter(unitValue);
-    ctx_.commands->CmdTree(selector, parameter);
+    return ctx_.commands->CmdTree(selector, parameter);
+}
+
+void LogoPosition::writeBox(QLineEdit *box, const QString &text)
+{
+    FlagGuard writing(writing_);
+    box->setText(text);
 }
 
 void LogoPosition::showDragPointer()
@@ -179,16 +197,21 @@ void LogoPosition::boxClick(QLineEdit *box, bool vertical)
     const QString title = vertical ? QStringLiteral("txtVPOS") : QStringLiteral("txtHPOS");
     if (!box)
         return;
+    QString &known = known_[vertical ? 1 : 0];
     try {
-        if (RefusedDuringTransfer(ctx_, QStringLiteral("Moving the logo")))
+        if (RefusedDuringTransfer(ctx_, QStringLiteral("Moving the logo"))) {
+            // The typed text went nowhere: the box shows the unit's value again.
+            if (box->text() != known)
+                writeBox(box, known);
             return;
+        }
         const std::optional<int> percent = position::PercentFromText(box->text());
         if (!percent) {
             if (Beep)
                 Beep();
             if (!box->text().isEmpty()) {
                 ctx_.ShowError(QStringLiteral("Allowable Range 0 to 100%"), 0, title);
-                box->setText(QStringLiteral("0"));
+                writeBox(box, QStringLiteral("0"));
             }
             return;
         }
@@ -196,13 +219,15 @@ void LogoPosition::boxClick(QLineEdit *box, bool vertical)
         // Rewritten only when it changes, so the caret stays where typing goes on.
         const QString text = numtext::Plain(v);
         if (box->text() != text)
-            box->setText(text);
+            writeBox(box, text);
         if (vertical) {
-            send(7, position::VerticalUnitValue(v, standard()));
+            if (send(7, position::VerticalUnitValue(v, standard())))
+                known = text;
             if (QWidget *pic = currentPreview())
                 position::SetPreviewTop(pic, position::TopFromPercent(v));
         } else {
-            send(6, position::HorizontalUnitValue(v, standard()));
+            if (send(6, position::HorizontalUnitValue(v, standard())))
+                known = text;
             if (QWidget *pic = currentPreview())
                 position::SetPreviewLeft(pic, position::LeftFromPercent(v));
         }
@@ -269,11 +294,13 @@ void LogoPosition::mouseMove(int index, double x, double y)
 
         const int h = position::PercentFromLeft(int(DragOriginLeft));
         const int v = position::PercentFromTop(int(DragOriginTop));
-        ctx_.w.txtHPOS->setText(numtext::Plain(h));
-        ctx_.w.txtVPOS->setText(numtext::Plain(v));
+        writeBox(ctx_.w.txtHPOS, numtext::Plain(h));
+        writeBox(ctx_.w.txtVPOS, numtext::Plain(v));
 
-        send(7, position::VerticalUnitValueLimited(v, standard()));
-        send(6, position::HorizontalUnitValueLimited(h, standard()));
+        if (send(7, position::VerticalUnitValueLimited(v, standard())))
+            known_[1] = ctx_.w.txtVPOS->text();
+        if (send(6, position::HorizontalUnitValueLimited(h, standard())))
+            known_[0] = ctx_.w.txtHPOS->text();
     }
     LastMouseX = numtext::ToInt32(x);
     LastMouseY = numtext::ToInt32(y);

@@ -6,6 +6,9 @@
 // builder (selector 7 vertical, 6 horizontal); the box, the preview and the
 // unit stay in step. The rules are in positionrules.h.
 //
+// A box refused while a logo transfer runs shows again what the unit was
+// last sent from it or reported for it, not the text typed.
+//
 // Preview edges are kept in twips on the preview itself (properties
 // "leftTwips" and "topTwips", as the reply interpreter writes them) and
 // turned into pixels only to place the widget.
@@ -66,7 +69,10 @@ protected:
 private:
     void boxClick(QLineEdit *box, bool vertical);
     void mouseMove(int index, double x, double y);
-    void send(int selector, int unitValue);
+    // True when the command went out.
+    bool send(int selector, int unitValue);
+    // Writes a box from here: not a value the unit reported.
+    void writeBox(QLineEdit *box, const QString &text);
     position::Standard standard() const;
     QWidget *currentPreview() const;
     int previewIndex(const QObject *o) const;
@@ -77,6 +83,10 @@ private:
     std::optional<QCursor> dragPointer_;
     // Keys pressed in the H box [0] and the V box [1] and not yet released.
     QSet<int> pressedIn_[2];
+    // What the unit was last sent from the H box [0] and the V box [1], or
+    // what its status line last wrote into them.
+    QString known_[2];
+    bool writing_ = false;
 };
 
 namespace position {

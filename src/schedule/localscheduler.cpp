@@ -72,22 +72,24 @@ void LocalScheduler::tmrSchedule_Timer()
     }
 }
 
-void LocalScheduler::send(int selector, QByteArray parameter)
+bool LocalScheduler::send(int selector, QByteArray parameter)
 {
-    if (hooks.CmdTree)
-        hooks.CmdTree(selector, parameter);
+    return hooks.CmdTree && hooks.CmdTree(selector, parameter);
 }
 
-void LocalScheduler::selectLogo(int logo, QString &mark)
+bool LocalScheduler::selectLogo(int logo, QString &mark)
 {
     mark = QStringLiteral("x5a");
     MainWidgets &w = ctx_.w;
+    // Not sent, not selected: SchedUnitLogo keeps the logo the unit has, so
+    // the next pass tries again.
+    if (!send(kLogoSelect, QByteArray::number(logo).rightJustified(2, '0')))
+        return false;
     if (SchedUnitLogo == 0)
         SchedUnitLogo = 1;
     // Slots above 15 have no button, lamp or menu item: only those are skipped.
     schedule::setForeColour(control(w.optLOGO, SchedUnitLogo), colour::White);
     schedule::setForeColour(control(w.optLOGO, logo), colour::Green);
-    send(kLogoSelect, QByteArray::number(logo).rightJustified(2, '0'));
     if (QAction *item = control(w.mnuLogoSel, SchedUnitLogo))
         item->setChecked(false);
     SchedUnitLogo = logo;
@@ -95,13 +97,39 @@ void LocalScheduler::selectLogo(int logo, QString &mark)
         item->setChecked(true);
     if (hooks.optLOGO_Click)
         hooks.optLOGO_Click(logo);
+    return true;
 }
 
-void LocalScheduler::switchTake(int row, bool on, QString &mark)
+void LocalScheduler::retryDueLogo(QString &mark)
+{
+    const SharedState &st = ctx_.state;
+    if (dueLogo_ == 0 || dueLogo_ == SchedUnitLogo || st.LogoTransferRunning
+        || !schedule::ScheduledLogoRuns(dueLogo_, st.UnitModel))
+        return;
+    if (selectLogo(int(dueLogo_), mark))
+        dueLogo_ = 0;
+}
+
+bool LocalScheduler::switchTake(int row, bool on, QString &mark)
 {
     SharedState &st = ctx_.state;
     MainWidgets &w = ctx_.w;
     const long logo = st.SchedLogo[row];
+    mark = on ? QStringLiteral("x5d") : QStringLiteral("x7");
+    // Nothing may splice into a logo transfer. The switch stays due and goes
+    // out in the first pass after the transfer; the operator is told once.
+    if (st.LogoTransferRunning) {
+        if (!toldRefused_[size_t(row)]) {
+            toldRefused_[size_t(row)] = true;
+            RefusedDuringTransfer(ctx_, on ? QStringLiteral("Scheduled TAKE on") : QStringLiteral("Scheduled TAKE off"));
+        }
+        return false;
+    }
+    // A command that did not go out (held, the terminal paused, no port)
+    // leaves the row as it was: the next pass tries again.
+    if (!send(on ? kTakeOn : kTakeOff, QByteArray()))
+        return false;
+    toldRefused_[size_t(row)] = false;
     if (on) {
         mark = QStringLiteral("x5a");
         QFrame *lamp = control(w.Shape1, logo);
@@ -110,19 +138,13 @@ void LocalScheduler::switchTake(int row, bool on, QString &mark)
         if (lamp)
             lamp->show();
         mark = QStringLiteral("x5d");
-    } else {
-        mark = QStringLiteral("x7");
-        if (QFrame *lamp = control(w.Shape1, logo)) {
-            colour::setBackColour(lamp, colour::ButtonFace);
-            lamp->hide();
-        }
+    } else if (QFrame *lamp = control(w.Shape1, logo)) {
+        colour::setBackColour(lamp, colour::ButtonFace);
+        lamp->hide();
     }
     st.SchedTakeOn[row] = on;
-    // A command refused or held is not sent again: the row's flag follows the
-    // rule, and its next command is the opposite one.
-    if (!RefusedDuringTransfer(ctx_, on ? QStringLiteral("Scheduled TAKE on") : QStringLiteral("Scheduled TAKE off")))
-        send(on ? kTakeOn : kTakeOff, QByteArray());
     colour::setBackColour(w.optTAKE, on ? colour::Green : colour::ButtonFace);
+    return true;
 }
 
 void LocalScheduler::tellSkipped(int row)
@@ -146,6 +168,10 @@ int LocalScheduler::Scan_Schedule()
     try {
         // One reading of the clock: the day and the time belong together.
         const schedule::DayTime at = schedule::EvaluationTime(ctx_.clock.now(), st.SyncAdjust, LookAheadPhase);
+        if (LookAheadPhase)
+            dueLogo_ = 0; // this pass finds again what is due
+        else
+            retryDueLogo(mark); // the logo before any TAKE of this pass
         for (int row = 0; row <= SharedState::tblsiz; ++row) {
             mark = QStringLiteral("x0");
             bool active = schedule::RowActive(st, row, at);
@@ -167,11 +193,15 @@ int LocalScheduler::Scan_Schedule()
             }
             if (LookAheadPhase) {
                 // A running logo transfer must not see its slot change under
-                // it: the selection waits for the first pass after it.
-                if (active && logo != SchedUnitLogo && !st.LogoTransferRunning)
-                    selectLogo(int(logo), mark);
+                // it: the selection waits for the first pass after it, as
+                // does one that did not go out.
+                if (active && logo != SchedUnitLogo)
+                    dueLogo_ = (!st.LogoTransferRunning && selectLogo(int(logo), mark)) ? 0 : logo;
                 continue;
             }
+            // The row is as it should be: a switch refused earlier is past.
+            if (active == st.SchedTakeOn[row])
+                toldRefused_[size_t(row)] = false;
             if (active) {
                 mark = QStringLiteral("x5");
                 if (!st.SchedTakeOn[row])

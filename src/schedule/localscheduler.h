@@ -4,7 +4,10 @@
 // unit's keyer with the ordinary live commands. Look-ahead passes (8 s
 // early) select the due logo; normal passes switch TAKE on and off, once per
 // transition of a row, and colour the schedule window's rows while it is
-// open. "Scheduler O&N/OFF" switches it; the setting survives restarts.
+// open. A switch counts as done only when its command went out: one that
+// could not (a logo transfer running, the terminal paused, no port) is tried
+// again at every pass until it goes out or the row changes back.
+// "Scheduler O&N/OFF" switches it; the setting survives restarts.
 #include <QByteArray>
 #include <QString>
 #include <QtGlobal>
@@ -27,8 +30,8 @@ class LocalScheduler
 {
 public:
     struct Hooks {
-        // The command builder.
-        std::function<void(int selector, QByteArray &parameter)> CmdTree;
+        // The command builder: true when the command went out.
+        std::function<bool(int selector, QByteArray &parameter)> CmdTree;
         // The slot selector: makes `slot` the current slot.
         std::function<void(int slot)> optLOGO_Click;
     };
@@ -59,9 +62,12 @@ public:
     Hooks hooks;
 
 private:
-    void selectLogo(int logo, QString &mark);
-    void switchTake(int row, bool on, QString &mark);
-    void send(int selector, QByteArray parameter);
+    // Each true when the command went out; otherwise nothing is marked done.
+    bool selectLogo(int logo, QString &mark);
+    bool switchTake(int row, bool on, QString &mark);
+    bool send(int selector, QByteArray parameter);
+    // A normal pass first sends the logo the last look-ahead pass could not.
+    void retryDueLogo(QString &mark);
     // A due row whose logo is not run is skipped; this tells so once for the
     // row's logo and the model it was checked against.
     void tellSkipped(int row);
@@ -71,6 +77,11 @@ private:
         int model = -1;
     };
     std::array<Told, 20> toldSkipped_{};
+    // The logo the last look-ahead pass found due but could not select (0: none).
+    long dueLogo_ = 0;
+    // A row's due switch was refused during a logo transfer and the operator
+    // told so; cleared when the switch goes out or the row changes back.
+    std::array<bool, 20> toldRefused_{};
 
     LinkContext &ctx_;
     QTimer *timer_;

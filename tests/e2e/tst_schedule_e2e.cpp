@@ -1,11 +1,17 @@
 // "Send Timing Schedule" from the main window to the unit simulator: the
 // bytes the unit received, exactly, and the unit's acknowledgement shown.
+// The local scheduler against the simulator: what reaches the unit, also
+// when a row opens while a logo goes out at line speed.
 #include "logosendrig.h"
 
+#include "core/colour.h"
 #include "core/errorpanel.h"
 #include "schedule/localscheduler.h"
 
 #include <QAction>
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <QTimer>
 #include <QUuid>
 #include <QtTest>
 
@@ -30,6 +36,14 @@ QByteArrayList LogoSelects(const QByteArray &bytes)
     return out;
 }
 
+TestPicture Picture24(int width, int height)
+{
+    TestPicture p{width, height, 24, {}, {}};
+    for (int i = 0; i < width * height; ++i)
+        p.values << uint32_t(((i * 37) & 0xFF) << 16 | ((i * 11 + i / width) & 0xFF) << 8 | ((i * 5 + 1) & 0xFF));
+    return p;
+}
+
 } // namespace
 
 class TestScheduleE2E : public QObject
@@ -41,6 +55,7 @@ private slots:
     void schedulerSkipsLogosTheUnitHasNot();
     void schedulerRunsWithoutAModel_data();
     void schedulerRunsWithoutAModel();
+    void rowOpensDuringAPacedSend();
 };
 
 void TestScheduleE2E::sendsTheTable()
@@ -193,6 +208,77 @@ void TestScheduleE2E::schedulerRunsWithoutAModel()
     QCOMPARE(sim.statusValue("logo"), QByteArray::number(logo));
     QVERIFY(p.state.SchedTakeOn[0]);
     QVERIFY2(!p.panel().contains("was skipped"), qPrintable(p.panel()));
+}
+
+// A row opens while a 32-KB picture goes out at 960 bytes a second: nothing
+// is spliced into the picture, and once the unit has confirmed it ("KZPGM")
+// the row's logo and "AT1" reach the unit within 8 s.
+void TestScheduleE2E::rowOpensDuringAPacedSend()
+{
+    UnitSimProcess sim({.model = "hd", .com = 6, .pace = true});
+    QVERIFY2(sim.start(), qPrintable(sim.errorString()));
+    // 2026-12-13 is a Sunday. The PC clock stands until the send starts.
+    const QDateTime sendStarts(QDate(2026, 12, 13), QTime(11, 59, 45));
+    SendProgram p(sim, " 5", sendStarts);
+    auto &clock = static_cast<FixedClock &>(*p.clock);
+    QVERIFY(WaitFor([&] { return p.state.LinkReady && p.window->w.mnuDownloadLogotoRam->isEnabled(); }, 10000));
+
+    // 256 x 64 at 24 bits: 32,802 bytes, about 34 s on the line.
+    const TestPicture picture = Picture24(256, 64);
+    QVERIFY(p.load(1, picture));
+    const QByteArray stream = QByteArray("    KZE    ") + ExpectedHdStream(picture, {});
+    QVERIFY(stream.size() > 32000);
+    // Row 0: 12:00 to 13:00, on throughout, logo 1, every day; it opens
+    // some 15 s into the send.
+    p.state.SchedStart[0] = 2880;
+    p.state.SchedEnd[0] = 3120;
+    p.state.SchedOnTime[0] = 240;
+    p.state.SchedRepeat[0] = 240;
+    p.state.SchedLogo[0] = 1;
+    p.state.SchedDays[0] = 127;
+    p.window->w.mnuScheduleOnOff->trigger();
+    QVERIFY(p.state.SchedulerRunning);
+    QVERIFY(Quiesce(p, sim));
+    p.window->w.frameError->cmdErrOK_Click();
+    const qsizetype before = sim.received().size();
+
+    // From here the PC clock runs; the moment the unit's word is in is noted.
+    QElapsedTimer since;
+    since.start();
+    qint64 confirmedMs = -1;
+    QTimer run;
+    run.setInterval(50);
+    QObject::connect(&run, &QTimer::timeout, [&] {
+        clock.set(sendStarts.addMSecs(since.elapsed()));
+        if (confirmedMs < 0 && p.state.StoreVerdict == 1)
+            confirmedMs = since.elapsed();
+    });
+    run.start();
+    p.window->w.mnuDownloadLogotoRam->trigger();
+    QCOMPARE(p.state.StoreVerdict, 1);
+    QVERIFY(!p.state.LogoTransferRunning);
+    if (confirmedMs < 0)
+        confirmedMs = since.elapsed();
+    // The row opened during the send, which the scheduler did not count as switched.
+    QVERIFY2(clock.now().time() > QTime(12, 0, 5), qPrintable(clock.now().toString()));
+    QVERIFY(sim.received().size() >= before + stream.size());
+    QVERIFY2(sim.received().mid(before, stream.size()) == stream, "the picture arrived changed");
+
+    auto afterStream = [&] { return sim.received().mid(before + stream.size()); };
+    QVERIFY2(WaitFor([&] { return afterStream().contains("AT1    "); }, 15000), afterStream().constData());
+    const qint64 takeMs = since.elapsed();
+    QVERIFY2(takeMs - confirmedMs <= 8000,
+             qPrintable(QStringLiteral("AT1 %1 ms after the unit confirmed the picture").arg(takeMs - confirmedMs)));
+    const QByteArray got = afterStream();
+    QVERIFY2(got.indexOf("AJ01    ") >= 0 && got.indexOf("AJ01    ") < got.indexOf("AT1    "), got.constData());
+    QVERIFY(WaitFor([&] { return sim.statusValue("take") == "1"; }, 8000));
+    QCOMPARE(sim.statusValue("logo"), QByteArray("1"));
+    QVERIFY(p.state.SchedTakeOn[0]);
+    QCOMPARE(colour::backColour(p.window->w.optTAKE), colour::Green);
+    run.stop();
+    p.window->w.mnuScheduleOnOff->trigger();
+    QVERIFY(Quiesce(p, sim));
+    QCOMPARE(afterStream().count("AT1    "), 1);
 }
 
 QTEST_MAIN(TestScheduleE2E)

@@ -19,6 +19,8 @@ private slots:
     void cmdTreeSendsTheTable();
     void guardsSendNothing_data();
     void guardsSendNothing();
+    void saysWhetherItWentOut_data();
+    void saysWhetherItWentOut();
     void updatingFromUnitShowsAndSavesOnly();
     void takeColours();
     void levelLabelsAndSavedValues();
@@ -119,9 +121,10 @@ void TestCommands::cmdTreeSendsTheTable()
         f.w.hscrFade->setValue(100);
         f.port.clearRecord();
         QByteArray p = (sel == 6 || sel == 7) ? QByteArray("7F") : QByteArray();
-        f.commands.CmdTree(sel, p);
+        const bool wentOut = f.commands.CmdTree(sel, p);
         const auto expected = commandtext::build(sel, p, {100, f.w.hscrMix->value(), f.w.hscrIntensity->value()}, 4);
         QCOMPARE(f.port.sent(), expected.value_or(QByteArray()));
+        QCOMPARE(wentOut, expected.has_value());
         const int writes = int(f.port.log.filter(QRegularExpression("^write ")).size());
         QCOMPARE(writes, expected ? 1 : 0);
         QVERIFY(!f.state.CmdBusy);
@@ -150,7 +153,7 @@ void TestCommands::guardsSendNothing()
     const QString before = f.settings.get("Slider-FADE", "unset");
     for (int sel : {0, 2, 3, 4, 5, 17, 22}) {
         QByteArray p;
-        f.commands.CmdTree(sel, p);
+        QVERIFY(!f.commands.CmdTree(sel, p));
     }
     QVERIFY(f.port.sent().isEmpty());
     QCOMPARE(f.w.lblUpLoadStatus->text(), QStringLiteral("kept"));
@@ -158,6 +161,51 @@ void TestCommands::guardsSendNothing()
     QCOMPARE(f.settings.get("Slider-FADE", "unset"), before);
     QCOMPARE(f.previews, 0);
     QCOMPARE(f.state.CmdBusy, guard == "busy");
+}
+
+void TestCommands::saysWhetherItWentOut_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<int>("selector");
+    QTest::addColumn<bool>("wentOut");
+    QTest::newRow("TAKE on, port open") << "open" << 2 << true;
+    QTest::newRow("logo select, port open") << "open" << 18 << true;
+    QTest::newRow("TAKE on, device gone") << "gone" << 2 << false;
+    QTest::newRow("TAKE off, no port chosen") << "none" << 1 << false;
+    QTest::newRow("logo select, DTR down") << "dtr" << 18 << false;
+    QTest::newRow("position the unit reported") << "fromUnit" << 7 << false;
+    QTest::newRow("TAKE on while a status line is applied") << "fromUnit" << 2 << true;
+}
+
+// The caller learns whether the text was written to an open port, and TAKE's
+// colour follows only what went out.
+void TestCommands::saysWhetherItWentOut()
+{
+    QFETCH(QString, line);
+    QFETCH(int, selector);
+    QFETCH(bool, wentOut);
+    LinkFixture f;
+    f.makeReady();
+    const quint32 before = selector == 1 ? colour::Green : colour::ButtonFace;
+    colour::setBackColour(f.w.optTAKE, before);
+    if (line == "gone") {
+        f.port.close();
+        f.port.present.clear();
+    } else if (line == "none") {
+        f.port.close();
+        f.state.CommPortNo = 0;
+    } else if (line == "dtr") {
+        f.port.setDtr(false);
+    }
+    f.state.UpdatingFromUnit = line == "fromUnit";
+    f.port.clearRecord();
+    QByteArray p = selector == 18 ? QByteArray("02") : selector == 7 ? QByteArray("1E") : QByteArray();
+    QCOMPARE(f.commands.CmdTree(selector, p), wentOut);
+    QCOMPARE(!f.port.sent().isEmpty(), wentOut);
+    if (selector == 1 || selector == 2) {
+        const quint32 sent = selector == 2 ? colour::Green : colour::ButtonFace;
+        QCOMPARE(colour::backColour(f.w.optTAKE), wentOut ? sent : before);
+    }
 }
 
 void TestCommands::updatingFromUnitShowsAndSavesOnly()

@@ -131,24 +131,49 @@ void TestGpiSetup::clickedChoiceIsStoredAndSent()
 void TestGpiSetup::cancelSendsNothing_data()
 {
     QTest::addColumn<QString>("how");
-    QTest::newRow("Cancel") << "cancel";
-    QTest::newRow("Esc") << "esc";
-    QTest::newRow("close box") << "close";
+    QTest::addColumn<bool>("savedFirst"); // a Save & Update sent mode 5, control 3 before
+    QTest::newRow("Cancel") << "cancel" << false;
+    QTest::newRow("Esc") << "esc" << false;
+    QTest::newRow("close box") << "close" << false;
+    QTest::newRow("Cancel after a Save & Update") << "cancel" << true;
+    QTest::newRow("close box after a Save & Update") << "close" << true;
 }
 
 void TestGpiSetup::cancelSendsNothing()
 {
     QFETCH(QString, how);
+    QFETCH(bool, savedFirst);
     GpiRig r;
     r.settings.save(QStringLiteral("GPI_Type"), QStringLiteral(" 0"));
     r.settings.save(QStringLiteral("GPI_Mode"), QStringLiteral(" 1"));
+    // As the start-up restore leaves them.
+    r.state.GpiType = 0;
+    r.state.GpiMode = 1;
+    r.w.mnu_GPI_Setup->setText(gpi::MenuCaption(r.state.GpiMode, r.state.GpiType));
+    QString caption = QStringLiteral("GPI Setup: Mode= 2: Ctrl= 1");
+    int storedType = 0, storedMode = 1;
+    if (savedFirst) {
+        r.menu.runDialog = [](frm_GPI_Setup &d) {
+            d.show();
+            QTest::mouseClick(d.opt_GPI[2], Qt::LeftButton);
+            QTest::mouseClick(d.optSelectLogo[4], Qt::LeftButton);
+            QTest::mouseClick(d.Cmd_OK, Qt::LeftButton);
+        };
+        r.menu.mnu_GPI_Setup_Click();
+        QCOMPARE(r.port.sent(), QByteArray("  4,  2, Z        AGP  4,  2, Z    "));
+        r.port.clearRecord();
+        caption = QStringLiteral("GPI Setup: Mode= 5: Ctrl= 3");
+        storedType = 2;
+        storedMode = 4;
+    }
+    QCOMPARE(r.w.mnu_GPI_Setup->text(), caption);
     const QByteArray before = r.storedFile();
     r.menu.runDialog = [&](frm_GPI_Setup &d) {
         d.show();
         QTest::mouseClick(d.opt_GPI[3], Qt::LeftButton);
         QTest::mouseClick(d.optSelectLogo[2], Qt::LeftButton);
         if (how == QLatin1String("cancel"))
-            d.cmd_Cancel->click();
+            QTest::mouseClick(d.cmd_Cancel, Qt::LeftButton);
         else if (how == QLatin1String("esc"))
             QTest::keyClick(&d, Qt::Key_Escape);
         else
@@ -157,8 +182,11 @@ void TestGpiSetup::cancelSendsNothing()
     r.menu.mnu_GPI_Setup_Click();
     QCOMPARE(r.port.sent(), QByteArray());
     QCOMPARE(r.storedFile(), before);
-    // The caption shows the clicked choice until the dialog opens again.
-    QCOMPARE(r.w.mnu_GPI_Setup->text(), QStringLiteral("GPI Setup: Mode= 3: Ctrl= 4"));
+    // The clicks went nowhere: the caption and the choice stay on what was
+    // last sent (or restored at start-up).
+    QCOMPARE(r.w.mnu_GPI_Setup->text(), caption);
+    QCOMPARE(r.state.GpiType, long(storedType));
+    QCOMPARE(r.state.GpiMode, long(storedMode));
 
     int type = -1, mode = -1;
     r.menu.runDialog = [&](frm_GPI_Setup &d) {
@@ -167,9 +195,9 @@ void TestGpiSetup::cancelSendsNothing()
         d.cmd_Cancel->click();
     };
     r.menu.mnu_GPI_Setup_Click();
-    QCOMPARE(type, 0);
-    QCOMPARE(mode, 1);
-    QCOMPARE(r.w.mnu_GPI_Setup->text(), QStringLiteral("GPI Setup: Mode= 2: Ctrl= 1"));
+    QCOMPARE(type, storedType);
+    QCOMPARE(mode, storedMode);
+    QCOMPARE(r.w.mnu_GPI_Setup->text(), caption);
 }
 
 void TestGpiSetup::backToTheFirstChoiceStillCounts()

@@ -105,6 +105,7 @@ private slots:
     void clickSends();
     void emptyBoxOnlyBeeps();
     void letterIsRefused();
+    void refusedWhileTransferRuns_data();
     void refusedWhileTransferRuns();
     void dragPastTheFrameSendsEndValues();
     void dragIsThrottledToThreeTicks();
@@ -218,17 +219,51 @@ void TestLogoPosition::letterIsRefused()
     QVERIFY(r.port.sent().isEmpty());
 }
 
+void TestLogoPosition::refusedWhileTransferRuns_data()
+{
+    QTest::addColumn<QString>("which");  // the box
+    QTest::addColumn<QString>("before"); // typed before the transfer, or "status": the unit's status line
+    QTest::addColumn<QString>("typed");  // typed during it
+    QTest::addColumn<QString>("shown");  // in the box afterwards
+    QTest::newRow("V, nothing sent or reported yet") << "V" << "" << "5" << "";
+    QTest::newRow("V, as the unit reported") << "V" << "status" << "5" << "25";
+    QTest::newRow("V, as last sent") << "V" << "30" << "7" << "30";
+    QTest::newRow("H, as the unit reported") << "H" << "status" << "9" << "50";
+    QTest::newRow("H, as last sent") << "H" << "70" << "1" << "70";
+}
+
+// While a logo transfer runs, typing in a box sends nothing and the box
+// shows again what the unit was last sent from it or reported for it.
 void TestLogoPosition::refusedWhileTransferRuns()
 {
+    QFETCH(QString, which);
+    QFETCH(QString, before);
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
     Rig r;
-    r.state.LogoTransferRunning = true;
-    r.type(r.w().txtVPOS, "5");
+    const bool vertical = which == "V";
+    QLineEdit *box = vertical ? r.w().txtVPOS : r.w().txtHPOS;
+    if (before == "status")
+        r.win->replies().ProcessData("Logo1,50,90,40,128,64,0,0,\r"); // H 50 %, V 25 %
+    else
+        r.type(box, before);
+    const int top = r.top();
+    const int left = r.left();
+    r.port.clearRecord();
+
+    r.state.LogoTransferRunning = r.state.SuspendTraffic = true;
+    r.type(box, typed);
     QVERIFY(r.port.sent().isEmpty());
     QVERIFY(r.panelText().contains("a logo transfer is running"));
-    QCOMPARE(r.top(), 240);
-    r.state.LogoTransferRunning = false;
-    QTest::keyClick(r.w().txtVPOS, Qt::Key_End);
-    QCOMPARE(r.port.sent(), QByteArray("AVP07    "));
+    QCOMPARE(box->text(), shown);
+    QCOMPARE(r.top(), top);
+    QCOMPARE(r.left(), left);
+
+    // The transfer over, the box sends again what is typed.
+    r.state.LogoTransferRunning = r.state.SuspendTraffic = false;
+    box->selectAll();
+    r.type(box, "5");
+    QCOMPARE(r.port.sent(), vertical ? QByteArray("AVP07    ") : QByteArray("AHP28    "));
 }
 
 void TestLogoPosition::dragPastTheFrameSendsEndValues()

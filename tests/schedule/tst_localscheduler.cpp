@@ -84,6 +84,10 @@ private slots:
     void takeLeftOnByAnotherModelIsSwitchedOff();
     void noModelKnownStillSwitches();
     void takeRefusedDuringTransfer();
+    void dueTakeWaitsForTheLine_data();
+    void dueTakeWaitsForTheLine();
+    void rowChangesDuringTransfer_data();
+    void rowChangesDuringTransfer();
     void twoRowsBothSelectEverySecond();
     void rowMadeInactiveByAnEditIsSwitchedOff();
     void switchingOnAndOffSendsNothing();
@@ -314,25 +318,150 @@ void TestLocalScheduler::noModelKnownStillSwitches()
 
 void TestLocalScheduler::takeRefusedDuringTransfer()
 {
+    // The row opens at midnight while a logo transfer runs: its logo and its
+    // TAKE wait for the line, are not counted as done meanwhile, and go out,
+    // the logo first, in the first passes after the transfer.
     SchedRig rig;
     rig.linkUp();
     SetRow(rig.state, 0, 0, 5760, 4, 240, 2, 127);
-    rig.state.LogoTransferRunning = true;
-    rig.clock.set(Sunday(23, 59, 58));
-    QList<Sent> sent = Run(rig, Sunday(23, 59, 58).addSecs(4));
+    MainWidgets &w = rig.window->w;
+    colour::setBackColour(w.optTAKE, colour::ButtonFace);
+    rig.state.LogoTransferRunning = rig.state.SuspendTraffic = true;
+    rig.clock.set(Sunday(23, 59, 50));
+    QList<Sent> sent = Run(rig, Sunday(0, 0, 20).addDays(1));
     QVERIFY2(sent.isEmpty(), qPrintable(Describe(sent)));
-    QVERIFY(rig.state.SchedTakeOn[0]);
+    QVERIFY(!rig.state.SchedTakeOn[0]);
+    QCOMPARE(colour::backColour(w.optTAKE), colour::ButtonFace);
+    QVERIFY(colour::backColour(w.Shape1[2]) != colour::Red);
+    QCOMPARE(rig.window->scheduler().SchedUnitLogo, 0);
     QCOMPARE(rig.panelTitle(), QString("Note!"));
-    QVERIFY(rig.panelText().contains("Scheduled TAKE on refused"));
-    // After the transfer: the logo is selected, and the row's next command is TAKE off.
-    rig.state.LogoTransferRunning = false;
-    sent = Run(rig, Sunday(23, 59, 58).addSecs(62));
+    // Told once, not at every pass.
+    QCOMPARE(rig.panelText().count("Scheduled TAKE on refused"), 1);
+
+    rig.state.LogoTransferRunning = rig.state.SuspendTraffic = false;
+    sent = Run(rig, Sunday(0, 0, 21).addDays(1));
     QList<QByteArray> commands;
     for (const Sent &s : sent)
         commands << s.command;
-    QVERIFY2(commands.startsWith("AJ02    "), qPrintable(Describe(sent)));
+    QVERIFY2(commands.size() >= 2 && commands.first() == "AJ02    " && commands.count("AT1    ") == 1,
+             qPrintable(Describe(sent)));
+    QVERIFY2(commands.indexOf("AT1    ") > commands.indexOf("AJ02    "), qPrintable(Describe(sent)));
+    QVERIFY(rig.state.SchedTakeOn[0]);
+    QCOMPARE(colour::backColour(w.optTAKE), colour::Green);
+    QVERIFY(!w.Shape1[2]->isHidden());
+    QCOMPARE(colour::backColour(w.Shape1[2]), colour::Red);
+    QCOMPARE(rig.window->scheduler().SchedUnitLogo, 2);
+    // And the row's next command is TAKE off when its minute is over.
+    sent = Run(rig, Sunday(0, 1, 2).addDays(1));
+    commands.clear();
+    for (const Sent &s : sent)
+        commands << s.command;
     QCOMPARE(commands.count("AT1    "), 0);
     QCOMPARE(commands.count("AT0    "), 1);
+}
+
+void TestLocalScheduler::dueTakeWaitsForTheLine_data()
+{
+    QTest::addColumn<QString>("blocked");
+    QTest::newRow("terminal paused") << "terminal";
+    QTest::newRow("port gone") << "port";
+    QTest::newRow("another command running") << "busy";
+}
+
+// A due TAKE on that did not go out, whatever kept it, is tried at every pass
+// and counted (flag, lamp, TAKE colour) only once it went out.
+void TestLocalScheduler::dueTakeWaitsForTheLine()
+{
+    QFETCH(QString, blocked);
+    SchedRig rig;
+    rig.linkUp();
+    SetRow(rig.state, 0, 0, 5760, 240, 240, 2, 127);
+    MainWidgets &w = rig.window->w;
+    colour::setBackColour(w.optTAKE, colour::ButtonFace);
+    auto block = [&](bool on) {
+        if (blocked == "terminal") {
+            rig.state.SuspendTraffic = rig.state.TerminalPaused = on;
+        } else if (blocked == "port") {
+            if (on) {
+                rig.port.close();
+                rig.port.present.clear();
+            } else {
+                rig.port.present = {3};
+            }
+        } else {
+            rig.state.CmdBusy = on;
+        }
+    };
+    block(true);
+    rig.clock.set(Sunday(10, 0, 0));
+    QList<Sent> sent = Run(rig, Sunday(10, 0, 10));
+    QVERIFY2(sent.isEmpty(), qPrintable(Describe(sent)));
+    QVERIFY(!rig.state.SchedTakeOn[0]);
+    QCOMPARE(colour::backColour(w.optTAKE), colour::ButtonFace);
+    QVERIFY(colour::backColour(w.Shape1[2]) != colour::Red);
+
+    block(false);
+    sent = Run(rig, Sunday(10, 0, 11));
+    QList<QByteArray> commands;
+    for (const Sent &s : sent)
+        commands << s.command;
+    QVERIFY2(commands.startsWith("AJ02    ") && commands.count("AT1    ") == 1, qPrintable(Describe(sent)));
+    QVERIFY(rig.state.SchedTakeOn[0]);
+    QCOMPARE(colour::backColour(w.optTAKE), colour::Green);
+    QVERIFY(!w.Shape1[2]->isHidden());
+    QCOMPARE(colour::backColour(w.Shape1[2]), colour::Red);
+    // Done once: nothing more while the row stays on.
+    sent = Run(rig, Sunday(10, 0, 20));
+    QVERIFY2(sent.isEmpty(), qPrintable(Describe(sent)));
+}
+
+void TestLocalScheduler::rowChangesDuringTransfer_data()
+{
+    QTest::addColumn<QTime>("transferFrom");
+    QTest::addColumn<QTime>("transferTo");
+    QTest::addColumn<QByteArrayList>("after"); // sent in the 20 s after the transfer
+    QTest::addColumn<bool>("takeOn");
+    // The row: 10:00 to 11:00, on for the first minute of the hour, logo 2.
+    QTest::newRow("ends during it") << QTime(10, 0, 30) << QTime(10, 1, 20) << QByteArrayList{"AT0    "} << false;
+    QTest::newRow("opens and ends during it") << QTime(9, 59, 30) << QTime(10, 1, 20) << QByteArrayList{} << false;
+    QTest::newRow("opens during it, stays on") << QTime(9, 59, 30) << QTime(10, 0, 30)
+                                               << QByteArrayList{"AJ02    ", "AT1    "} << true;
+}
+
+// What is due when the transfer ends goes out then, and a switch the row has
+// taken back meanwhile does not.
+void TestLocalScheduler::rowChangesDuringTransfer()
+{
+    QFETCH(QTime, transferFrom);
+    QFETCH(QTime, transferTo);
+    QFETCH(QByteArrayList, after);
+    QFETCH(bool, takeOn);
+    SchedRig rig;
+    rig.linkUp();
+    SetRow(rig.state, 0, 2400, 2640, 4, 240, 2, 127);
+    colour::setBackColour(rig.window->w.optTAKE, colour::ButtonFace);
+    rig.clock.set(Sunday(9, 59, 0));
+    Run(rig, Sunday(0, 0, 0).addMSecs(transferFrom.msecsSinceStartOfDay()));
+    const bool onBefore = rig.state.SchedTakeOn[0];
+    const quint32 colourBefore = colour::backColour(rig.window->w.optTAKE);
+    rig.port.clearRecord();
+    rig.state.LogoTransferRunning = rig.state.SuspendTraffic = true;
+    QList<Sent> sent = Run(rig, Sunday(0, 0, 0).addMSecs(transferTo.msecsSinceStartOfDay()));
+    QVERIFY2(sent.isEmpty(), qPrintable(Describe(sent)));
+    QCOMPARE(rig.state.SchedTakeOn[0], onBefore);
+    QCOMPARE(colour::backColour(rig.window->w.optTAKE), colourBefore);
+    rig.state.LogoTransferRunning = rig.state.SuspendTraffic = false;
+    sent = Run(rig, Sunday(0, 0, 20).addMSecs(transferTo.msecsSinceStartOfDay()));
+    QByteArrayList commands;
+    for (const Sent &s : sent) {
+        // The slot selector tells the unit the new slot once more.
+        if (s.command.startsWith("AJ") && !commands.isEmpty() && commands.last() == s.command)
+            continue;
+        commands << s.command;
+    }
+    QVERIFY2(commands == after, qPrintable(Describe(sent)));
+    QCOMPARE(rig.state.SchedTakeOn[0], takeOn);
+    QCOMPARE(colour::backColour(rig.window->w.optTAKE), takeOn ? colour::Green : colour::ButtonFace);
 }
 
 void TestLocalScheduler::twoRowsBothSelectEverySecond()

@@ -45,12 +45,19 @@ bool FakePort::open(int comNumber)
     ++opens;
     dtr_ = false;
     errorText_.clear();
+    access_ = {};
     if (openErrors.contains(comNumber))
         openError_ = openErrors.value(comNumber);
     else if (!present.contains(comNumber))
         openError_ = OpenError::NoDevice;
     else
         openError_ = OpenError::None;
+    if (openError_ == OpenError::NoAccess) {
+        access_ = access.value(comNumber, {deviceName(comNumber), QStringLiteral("dialout"), true});
+        errorText_ = portmsg::NoAccess(access_, serialGroup());
+        log << QStringLiteral("open %1 failed").arg(comNumber);
+        return false;
+    }
     if (openError_ != OpenError::None) {
         errorText_ = QStringLiteral("COM%1 cannot be opened").arg(comNumber);
         log << QStringLiteral("open %1 failed").arg(comNumber);

@@ -17,8 +17,12 @@ public:
     // --- set-up ---
     // Ports that can be opened; any other number gives NoDevice.
     QList<int> present;
-    // Ports that exist but are held elsewhere (InUse) or fail otherwise.
+    // Ports that exist but are held elsewhere (InUse), are closed to this
+    // user (NoAccess) or fail otherwise.
     QMap<int, OpenError> openErrors;
+    // Who owns the device of a NoAccess port; by default the group
+    // "dialout", which may use it.
+    QMap<int, portmsg::DeviceAccess> access;
     // When true, written bytes stay queued until waitForBytesWritten or
     // close moves them to the wire (drainPerWait bytes per wait).
     bool pacedOutput = false;
@@ -54,6 +58,7 @@ public:
     bool open(int comNumber) override;
     OpenError lastOpenError() const override { return openError_; }
     QString lastErrorText() const override { return errorText_; }
+    portmsg::DeviceAccess lastAccess() const override { return access_; }
     void close() override;
     bool isOpen() const override { return open_; }
     int portNumber() const override { return number_; }
@@ -82,6 +87,7 @@ private:
     int threshold_ = 0;
     OpenError openError_ = OpenError::None;
     QString errorText_;
+    portmsg::DeviceAccess access_;
     QByteArray rx_;
     QByteArray pending_;
 };

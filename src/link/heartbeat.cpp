@@ -161,12 +161,27 @@ void Heartbeat::silenceWatch()
 void Heartbeat::poll()
 {
     SharedState &st = ctx_.state;
-    if (st.SDUploadMode || st.HDUploadMode || st.SuspendTraffic || !st.LinkReady)
+    if (st.SDUploadMode || st.HDUploadMode || st.SuspendTraffic)
         return;
     // A poll that falls due while output is still on the line waits for it:
     // it would reopen the port under those bytes.
     if (lineBusy())
         return;
+    if (st.LinkReady)
+        sendPoll();
+    // A requested port search runs here also while the link is down: that is
+    // when it is needed, to find an adapter plugged in after the start while
+    // the stored port is missing. It waits only for an upload, a logo
+    // transfer or a paused terminal (and for output still on the line).
+    if (st.ComRescanRequest) {
+        st.ComRescanRequest = false;
+        if (ctx_.ports)
+            ctx_.ports->DetermineValidPorts();
+    }
+}
+
+void Heartbeat::sendPoll()
+{
     if (pollCount_ < kPollEvery) {
         ++pollCount_;
     } else {
@@ -190,11 +205,6 @@ void Heartbeat::poll()
             pollPhase_ = 0;
             break;
         }
-    }
-    if (st.ComRescanRequest) {
-        st.ComRescanRequest = false;
-        if (ctx_.ports)
-            ctx_.ports->DetermineValidPorts();
     }
 }
 

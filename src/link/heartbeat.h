@@ -48,7 +48,10 @@ private:
     template <typename F>
     void duty(F &&fn);
     void silenceWatch();
+    // The poll step: the periodic polls while the link is ready, then a
+    // requested port search.
     void poll();
+    void sendPoll();
     // Output is still going out to the unit.
     bool lineBusy() const;
 

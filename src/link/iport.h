@@ -5,11 +5,14 @@
 #include <QObject>
 #include <QString>
 
+#include "portmessages.h"
+
 class IPort : public QObject
 {
     Q_OBJECT
 public:
-    enum class OpenError { None, NoDevice, InUse, Other };
+    // NoAccess: the device is there but closed to this user.
+    enum class OpenError { None, NoDevice, InUse, NoAccess, Other };
 
     // What the 9600-baud line carries: 10 bits a byte (start, 8 data,
     // stop), so 960 bytes a second.
@@ -23,6 +26,11 @@ public:
     virtual bool open(int comNumber) = 0;
     virtual OpenError lastOpenError() const = 0;
     virtual QString lastErrorText() const = 0;
+    // After an open failed with NoAccess: the device and who may use it
+    // (an empty group when the device could not be looked at).
+    virtual portmsg::DeviceAccess lastAccess() const { return {}; }
+    // The system's group for serial lines ("dialout", or "uucp").
+    virtual QString serialGroup() const { return QStringLiteral("dialout"); }
     // Closes the port; output still queued is sent first, waiting at most the
     // time the queued bytes need on the line and a grace. What could not go
     // out in that time is discarded and reported by outputCutOff.

@@ -174,11 +174,15 @@ void PortManager::DetermineValidPorts()
         port.close();
 
     int k = 1;
+    QList<portmsg::ClosedPort> closed;
     for (int n = 1; n <= kMaxPort && k <= kMenuItems; ++n) {
         if (n == st.SkipComPort)
             continue;
         QAction *item = w.mnuCOMsel[k];
-        if (port.open(n)) {
+        const bool opened = port.open(n);
+        if (!opened && port.lastOpenError() == IPort::OpenError::NoAccess)
+            closed.append({n, port.lastAccess()});
+        if (opened) {
             port.close();
             if (item) {
                 item->setVisible(true);
@@ -200,9 +204,26 @@ void PortManager::DetermineValidPorts()
             setTag(item, QStringLiteral("0"));
         }
     }
+    tellClosedPorts(closed);
     StartCom();
     if (!st.SuspendTraffic)
         mnuCOM_Click();
+}
+
+void PortManager::tellClosedPorts(const QList<portmsg::ClosedPort> &closed)
+{
+    // A device that is there but closed to this user is not listed; without
+    // a word the operator would see an empty menu and not know why. Told
+    // once for each set of such ports, not at every search.
+    QStringList keys;
+    for (const portmsg::ClosedPort &p : closed)
+        keys << QStringLiteral("COM%1 %2").arg(p.com).arg(p.access.device);
+    if (keys == closedTold_)
+        return;
+    closedTold_ = keys;
+    if (!closed.isEmpty())
+        ctx_.ShowError(portmsg::ClosedPorts(closed, ctx_.port.serialGroup()), 0,
+                       QStringLiteral("DetermineValidPorts"));
 }
 
 void PortManager::OpenStoredPort()
@@ -234,8 +255,15 @@ void PortManager::mnuCOM_begin_Click()
 {
     if (RefusedDuringTransfer(ctx_, QStringLiteral("Port search")))
         return;
-    if (!ctx_.state.SuspendTraffic)
-        ctx_.state.ComRescanRequest = true;
+    if (ctx_.state.SuspendTraffic) {
+        ctx_.ShowError(QStringLiteral("Port search refused: the terminal is paused. Press Run in the terminal "
+                                      "window, then search again."),
+                       0, QStringLiteral("Note!"));
+        return;
+    }
+    // The heartbeat runs it at its next tick, whether the link is up or down;
+    // an upload that runs makes it wait until the upload has ended.
+    ctx_.state.ComRescanRequest = true;
 }
 
 void PortManager::mnuCOMsel_Click(int index)

@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 
 struct LinkContext;
@@ -24,7 +25,8 @@ public:
     static constexpr int kReadyTicks = 20; // of 100 ms
 
     // Probes COM1-COM16 (less SkipComPort), fills the COM menu, then
-    // reopens the current port.
+    // reopens the current port. Ports whose device is there but closed to
+    // this user are told, with the remedy, once for each set of them.
     void DetermineValidPorts();
     // (Re)opens CommPortNo; always ends with the port box and LinkReady
     // showing whether the port is open.
@@ -60,6 +62,7 @@ private:
     void enableComInit();
     void disableComInit();
     void clearChecks();
+    void tellClosedPorts(const QList<portmsg::ClosedPort> &closed);
     void setBox(quint32 colourCode);
 
     LinkContext &ctx_;
@@ -70,4 +73,7 @@ private:
     int comInitCount_ = 0;
     IPort::OpenError lastPortError_ = IPort::OpenError::None;
     bool failureShown_ = false;
+    // The ports closed to this user that the last search told of
+    // ("COMn device" each): the same set is not told again.
+    QStringList closedTold_;
 };

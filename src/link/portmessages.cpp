@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include <algorithm>
+
 namespace portmsg {
 
 QString SerialGroupOf(bool hasDialout, bool hasUucp)
@@ -42,35 +44,107 @@ QString OpenFailed(int com, const QString &detail)
     return QStringLiteral("Com-") + numtext::Plain(com) + QStringLiteral(" could not be opened: ") + detail;
 }
 
-QString NoAccess(const DeviceAccess &a, const QString &serialGroup)
+namespace {
+
+// "a", "a and b", "a, b and c".
+QString Listed(const QStringList &items)
 {
-    if (a.groupMayUse && GroupForSerialLines(a.group))
-        return QStringLiteral("you may not use %1, which belongs to the group \"%2\". Add your user to that "
-                              "group (sudo adduser $USER %2), log out and in again, then choose the port again.")
-            .arg(a.device, a.group);
+    if (items.size() <= 1)
+        return items.value(0);
+    return QStringList(items.mid(0, items.size() - 1)).join(QStringLiteral(", ")) + QStringLiteral(" and ")
+           + items.last();
+}
+
+// Why the devices (all of one owning group) are closed to us and what to
+// do; `choose` ends the remedy ("choose the port again").
+QString NoAccessTo(const QStringList &devices, const QString &group, bool groupMayUse, const QString &serialGroup,
+                   const QString &choose)
+{
+    const bool one = devices.size() == 1;
+    const QString list = Listed(devices);
+    if (group.isEmpty())
+        return QStringLiteral("you may not use %1. Ask the administrator for access to %2, then %3.")
+            .arg(list, one ? QStringLiteral("it") : QStringLiteral("them"), choose);
+    const QString belongs = one ? QStringLiteral("belongs") : QStringLiteral("belong");
+    if (groupMayUse && GroupForSerialLines(group))
+        return QStringLiteral("you may not use %1, which %2 to the group \"%3\". Add your user to that "
+                              "group (sudo adduser $USER %3), log out and in again, then %4.")
+            .arg(list, belongs, group, choose);
 
     QString why;
-    if (!a.groupMayUse)
-        why = QStringLiteral("you may not use %1, which belongs to the group \"%2\" but is closed to that group.")
-                  .arg(a.device, a.group);
+    if (!groupMayUse)
+        why = QStringLiteral("you may not use %1, which %2 to the group \"%3\" but %4 closed to that group.")
+                  .arg(list, belongs, group, one ? QStringLiteral("is") : QStringLiteral("are"));
     else
-        why = QStringLiteral("you may not use %1, which belongs to the group \"%2\"; do not add your user to "
-                             "that group, it gives far more than this port.")
-                  .arg(a.device, a.group);
-    const QString kernelName = QFileInfo(a.device).fileName();
+        why = QStringLiteral("you may not use %1, which %2 to the group \"%3\"; do not add your user to "
+                             "that group, it gives far more than %4.")
+                  .arg(list, belongs, group, one ? QStringLiteral("this port") : QStringLiteral("these ports"));
+    QStringList kernelNames;
+    for (const QString &d : devices)
+        kernelNames << QFileInfo(d).fileName();
     return why
-           + QStringLiteral(" Have the device given to the group \"%1\" by a udev rule: as administrator, put the "
-                            "line SUBSYSTEM==\"tty\", KERNEL==\"%2\", GROUP=\"%1\", MODE=\"0660\" into "
+           + QStringLiteral(" Have the %1 given to the group \"%2\" by a udev rule: as administrator, put the "
+                            "line SUBSYSTEM==\"tty\", KERNEL==\"%3\", GROUP=\"%2\", MODE=\"0660\" into "
                             "/etc/udev/rules.d/50-serial-unit.rules and plug the unit in again. Then add your "
-                            "user to \"%1\" if it is not in it (sudo adduser $USER %1, log out and in again) and "
-                            "choose the port again.")
-                 .arg(serialGroup, kernelName);
+                            "user to \"%2\" if it is not in it (sudo adduser $USER %2, log out and in again) and "
+                            "%4.")
+                 .arg(one ? QStringLiteral("device") : QStringLiteral("devices"), serialGroup,
+                      kernelNames.join(QLatin1Char('|')), choose);
+}
+
+const QString kChooseAgain = QStringLiteral("choose the port again");
+
+} // namespace
+
+QString NoAccess(const DeviceAccess &a, const QString &serialGroup)
+{
+    return NoAccessTo({a.device}, a.group, a.groupMayUse, serialGroup, kChooseAgain);
 }
 
 QString NoAccessUnknown(const QString &device)
 {
-    return QStringLiteral("you may not use %1. Ask the administrator for access to it, then choose the port again.")
-        .arg(device);
+    return NoAccessTo({device}, QString(), true, QString(), kChooseAgain);
+}
+
+QString ClosedPorts(const QList<ClosedPort> &ports, const QString &serialGroup)
+{
+    if (ports.isEmpty())
+        return QString();
+    QStringList coms;
+    // The devices of each owning group (and whether it may use them).
+    struct Owner {
+        QString group;
+        bool mayUse = true;
+        QStringList devices;
+    };
+    QList<Owner> owners;
+    for (const ClosedPort &p : ports) {
+        coms << QStringLiteral("COM") + numtext::Plain(p.com);
+        auto it = std::find_if(owners.begin(), owners.end(), [&](const Owner &o) {
+            return o.group == p.access.group && o.mayUse == p.access.groupMayUse;
+        });
+        if (it == owners.end())
+            owners.append({p.access.group, p.access.groupMayUse, {p.access.device}});
+        else if (!it->devices.contains(p.access.device))
+            it->devices << p.access.device;
+    }
+    // The simple remedy (join the serial group) first, so that the common
+    // case does not hide behind advice on other devices.
+    std::stable_partition(owners.begin(), owners.end(),
+                          [](const Owner &o) { return o.mayUse && GroupForSerialLines(o.group); });
+    QString text = Listed(coms)
+                   + (coms.size() == 1 ? QStringLiteral(" is") : QStringLiteral(" are"))
+                   + QStringLiteral(" not listed in the Com Select menu: ");
+    const QString choose = QStringLiteral("choose the port in the Com Select menu");
+    for (int i = 0; i < owners.size(); ++i) {
+        QString why = NoAccessTo(owners[i].devices, owners[i].group, owners[i].mayUse, serialGroup, choose);
+        if (i > 0) {
+            why[0] = why[0].toUpper();
+            text += QLatin1Char(' ');
+        }
+        text += why;
+    }
+    return text;
 }
 
 QString LineLost(int com, const QString &device, const QString &reason)

@@ -2,6 +2,7 @@
 // What the operator is told about the COM port: each text says what
 // happened to which port and device, and what to do about it. Plain
 // functions of the facts, so each text can be checked on its own.
+#include <QList>
 #include <QString>
 
 namespace portmsg {
@@ -34,6 +35,16 @@ QString OpenFailed(int com, const QString &detail);
 QString NoAccess(const DeviceAccess &access, const QString &serialGroup);
 // The device could not even be looked at.
 QString NoAccessUnknown(const QString &device);
+
+// A port the search found whose device is there but closed to this user.
+struct ClosedPort {
+    int com = 0;
+    DeviceAccess access; // an empty group: the device could not be looked at
+};
+// The port search leaves these ports out of the Com Select menu: which they
+// are, why each device is closed to us and what to do, in the words of
+// NoAccess, the devices of one owning group together.
+QString ClosedPorts(const QList<ClosedPort> &ports, const QString &serialGroup);
 // The line to COMn failed while it was open (unplugged, powered off, an
 // I/O error); reason is the system's word for it.
 QString LineLost(int com, const QString &device, const QString &reason);

@@ -73,23 +73,38 @@ QString SerialPortControl::portDevice(int n)
 #endif
 }
 
-QString SerialPortControl::noAccessText(const QString &device)
+portmsg::DeviceAccess SerialPortControl::accessOf(const QString &device)
 {
+    portmsg::DeviceAccess access;
+    access.device = device;
 #ifndef Q_OS_WIN
     struct stat st {};
     if (::stat(QFile::encodeName(device).constData(), &st) == 0) {
-        portmsg::DeviceAccess access;
-        access.device = device;
         if (const struct group *g = ::getgrgid(st.st_gid))
             access.group = QString::fromLocal8Bit(g->gr_name);
         else
             access.group = QString::number(st.st_gid);
         access.groupMayUse = (st.st_mode & (S_IRGRP | S_IWGRP)) == (S_IRGRP | S_IWGRP);
-        const QString serial = portmsg::SerialGroupOf(::getgrnam("dialout") != nullptr, ::getgrnam("uucp") != nullptr);
-        return portmsg::NoAccess(access, serial);
     }
 #endif
-    return portmsg::NoAccessUnknown(device);
+    return access;
+}
+
+QString SerialPortControl::systemSerialGroup()
+{
+#ifndef Q_OS_WIN
+    return portmsg::SerialGroupOf(::getgrnam("dialout") != nullptr, ::getgrnam("uucp") != nullptr);
+#else
+    return portmsg::SerialGroupOf(true, false);
+#endif
+}
+
+QString SerialPortControl::noAccessText(const QString &device)
+{
+    const portmsg::DeviceAccess access = accessOf(device);
+    if (access.group.isEmpty())
+        return portmsg::NoAccessUnknown(device);
+    return portmsg::NoAccess(access, systemSerialGroup());
 }
 
 QString SerialPortControl::deviceName(int comNumber) const
@@ -113,6 +128,7 @@ bool SerialPortControl::open(int comNumber)
     openedDevice_.clear();
     openError_ = OpenError::None;
     errorText_.clear();
+    access_ = {};
     failing_ = false;
     dtr_ = false;
 
@@ -165,7 +181,8 @@ bool SerialPortControl::open(int comNumber)
         if (::access(QFile::encodeName(device).constData(), R_OK | W_OK) == 0) {
             openError_ = OpenError::InUse;
         } else {
-            openError_ = OpenError::Other;
+            openError_ = OpenError::NoAccess;
+            access_ = accessOf(device);
             errorText_ = noAccessText(device);
         }
 #else

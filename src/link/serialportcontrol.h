@@ -23,10 +23,17 @@ public:
     // the device, the group that owns it, and joining the serial group or a
     // udev rule that gives the device to it.
     static QString noAccessText(const QString &device);
+    // The device's owning group and whether that group may use it; the group
+    // is empty when the device could not be looked at.
+    static portmsg::DeviceAccess accessOf(const QString &device);
+    // "dialout", or "uucp" on a system that has only that.
+    static QString systemSerialGroup();
 
     bool open(int comNumber) override;
     OpenError lastOpenError() const override { return openError_; }
     QString lastErrorText() const override { return errorText_; }
+    portmsg::DeviceAccess lastAccess() const override { return access_; }
+    QString serialGroup() const override { return systemSerialGroup(); }
     void close() override;
     bool isOpen() const override { return port_.isOpen(); }
     int portNumber() const override { return number_; }
@@ -74,6 +81,7 @@ private:
     int failureEvents_ = 0;
     OpenError openError_ = OpenError::None;
     QString errorText_;
+    portmsg::DeviceAccess access_;
     // The line's clock: when the last byte written can have left, at 960
     // bytes a second. A pseudo-terminal or a driver with a deep queue takes
     // bytes far faster than the line carries them, and says nothing of them.

@@ -16,10 +16,15 @@
 #include "mainwin/windowinput.h"
 
 #include <QAction>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
+#include <QUuid>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -27,6 +32,7 @@
 #include <QWindow>
 #include <QtTest>
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -59,6 +65,7 @@ private slots:
     void typedPositionReadsBack_data();
     void typedPositionReadsBack();
     void typingInAPositionBoxWhilePolling();
+    void comSearchFindsAUnitThatCameLater();
 };
 
 void TestLinkE2E::initTestCase()
@@ -372,6 +379,69 @@ void TestLinkE2E::typingInAPositionBoxWhilePolling()
     real.message("Note!", "The logo was saved.", QMessageBox::Ok, QMessageBox::NoIcon);
     nextStatus();
     QVERIFY(vertical(beforeBox).isEmpty());
+}
+
+// COM1 is stored and its adapter is not plugged in, so the link stays down.
+// A unit then appears on COM2: Com Search, chosen with the mouse, lists it,
+// and choosing it brings the link up.
+void TestLinkE2E::comSearchFindsAUnitThatCameLater()
+{
+    UnitSimProcess sim({.model = "hd", .com = 2}); // started later
+    const QByteArray absent = QFile::encodeName(QDir(sim.portsDir()).filePath("com1"));
+    QVERIFY(::symlink("/dev/serial/by-id/usb-absent-unit-if00-port0", absent.constData()) == 0);
+    qputenv("TAVRIX_COM_DIR", sim.portsDir().toLocal8Bit());
+
+    QTemporaryDir config;
+    SharedState state;
+    SettingsStore settings{config.path()};
+    settings.save("ComPort", " 1");
+    settings.save("TQ_Model", " 5");
+    ClockSource clock;
+    ScriptedDialogs dialogs;
+    SerialPortControl port;
+    frmTavrix4 window(frmTavrix4::Env{state, settings, clock, &dialogs, &port, {"tavrix"},
+                                      "tavrix-e2e-" + QUuid::createUuid().toString(QUuid::Id128)});
+    window.Form_Load();
+    window.tmrSplash->stop(); // no splash over the window
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    MainWidgets &w = window.w;
+    auto listed = [&](const QString &caption) -> QAction * {
+        for (int k = 1; k <= 12; ++k)
+            if (w.mnuCOMsel[k]->isVisible() && w.mnuCOMsel[k]->text() == caption)
+                return w.mnuCOMsel[k];
+        return nullptr;
+    };
+    QTest::qWait(3000); // reopen attempts on COM1 meanwhile
+    QVERIFY(!state.LinkReady);
+    QVERIFY(!listed("COM&2"));
+
+    QVERIFY2(sim.start(), qPrintable(sim.errorString()));
+    QTest::qWait(1500);
+    QVERIFY(!listed("COM&2")); // nothing searches by itself
+
+    // Com Search, then its one item, with the mouse.
+    QElapsedTimer t;
+    t.start();
+    auto choose = [&](QMenu *menu, QAction *item) {
+        QMenuBar *bar = window.menuBar();
+        const QPoint at = bar->mapTo(&window, bar->actionGeometry(menu->menuAction()).center());
+        QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, at);
+        QTRY_VERIFY(menu->isVisible());
+        QVERIFY(QTest::qWaitForWindowExposed(menu));
+        QTest::mouseClick(menu->windowHandle(), Qt::LeftButton, {}, menu->actionGeometry(item).center());
+        QTRY_VERIFY(!menu->isVisible());
+    };
+    choose(w.mnucom_Search, w.mnuCOM_begin);
+    QVERIFY(waitFor([&] { return listed("COM&2") != nullptr; }, 40000));
+    QVERIFY2(t.elapsed() < 40000, qPrintable(QString::number(t.elapsed())));
+
+    // Chosen from Com Select: the link comes up on COM2 and the unit is polled.
+    choose(w.mnuCOM, listed("COM&2"));
+    QCOMPARE(state.CommPortNo, 2);
+    QVERIFY(waitFor([&] { return state.LinkReady; }, 8000));
+    QVERIFY(waitFor([&] { return sim.received().contains("ARC    KZS    "); }, 10000));
+    QCOMPARE(settings.get("ComPort", ""), QStringLiteral(" 2"));
 }
 
 QTEST_MAIN(TestLinkE2E)

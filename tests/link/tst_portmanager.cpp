@@ -31,6 +31,11 @@ private slots:
     void storedPortIsOpened();
     void portBoxUndoesTyping();
     void rescanRequestOnlyFromTheMenu();
+    void searchWhileTheLinkIsDownListsANewPort();
+    void searchWaitsForAnUploadAndRefusesAPausedTerminal();
+    void closedPortsAreToldOncePerSet();
+    void closedPortsTexts_data();
+    void closedPortsTexts();
 };
 
 void TestPortManager::menuFill_data()
@@ -402,6 +407,174 @@ void TestPortManager::rescanRequestOnlyFromTheMenu()
     f.state.SuspendTraffic = false;
     f.w.mnuCOM_begin->trigger();
     QVERIFY(f.state.ComRescanRequest);
+}
+
+// COM1 stored and its adapter not plugged in: the link stays down, so no
+// poll step runs. An adapter that appears later on COM2 is listed by the
+// next Com Search, at the heartbeat's next tick, and can then be chosen.
+void TestPortManager::searchWhileTheLinkIsDownListsANewPort()
+{
+    LinkFixture f;
+    f.settings.save("ComPort", " 1");
+    f.ports.DetermineValidPorts();
+    f.ports.OpenStoredPort();
+    f.ticks(200); // reopen attempts on COM1, about once a second
+    QVERIFY(!f.state.LinkReady);
+    QVERIFY(!f.w.mnuCOMsel[1]->isVisible());
+
+    f.port.present = {2}; // plugged in after the start
+    f.ticks(100);
+    QVERIFY(!f.w.mnuCOMsel[1]->isVisible()); // nothing searches by itself
+    f.w.mnuCOM_begin->trigger();
+    f.ticks(1);
+    QVERIFY(!f.state.ComRescanRequest);
+    QVERIFY(f.w.mnuCOMsel[1]->isVisible());
+    QCOMPARE(f.w.mnuCOMsel[1]->text(), QStringLiteral("COM&2"));
+    QCOMPARE(PortManager::tag(f.w.mnuCOMsel[1]), QStringLiteral(" 2"));
+    QCOMPARE(f.state.CommPortNo, 1); // the stored port stays chosen until the operator chooses
+    QVERIFY(!f.port.isOpen());
+
+    f.w.mnuCOMsel[1]->trigger();
+    QCOMPARE(f.state.CommPortNo, 2);
+    QVERIFY(f.port.isOpen());
+    for (int i = 0; i < 25; ++i)
+        f.ports.tmrComInit_Timer();
+    QVERIFY(f.state.LinkReady);
+    QCOMPARE(f.settings.get("ComPort", ""), QStringLiteral(" 2"));
+}
+
+// The search does not run under an upload (it waits for its end) nor while
+// the terminal is paused (refused, with a word why).
+void TestPortManager::searchWaitsForAnUploadAndRefusesAPausedTerminal()
+{
+    LinkFixture f;
+    f.state.CommPortNo = 1;
+    f.state.SDUploadMode = true;
+    f.w.mnuCOM_begin->trigger();
+    f.port.clearRecord();
+    f.ticks(100);
+    QVERIFY(f.state.ComRescanRequest);
+    QVERIFY(!f.port.log.contains("open 16 failed"));
+    f.state.SDUploadMode = false;
+    f.ticks(1);
+    QVERIFY(!f.state.ComRescanRequest);
+    QVERIFY(f.port.log.contains("open 16 failed"));
+
+    f.w.frameError->cmdErrOK_Click();
+    f.state.TerminalPaused = f.state.SuspendTraffic = true;
+    f.w.mnuCOM_begin->trigger();
+    QVERIFY(!f.state.ComRescanRequest);
+    QCOMPARE(f.panelTitle(), QStringLiteral("Note!"));
+    QCOMPARE(f.panelText(), QStringLiteral("Port search refused: the terminal is paused. Press Run in the terminal "
+                                           "window, then search again."));
+}
+
+// Devices that are there but closed to this user are not listed; the search
+// says which and what to do, once for a set of them (not at every search),
+// and again when the set changes.
+void TestPortManager::closedPortsAreToldOncePerSet()
+{
+    LinkFixture f;
+    f.port.present = {2};
+    f.port.devices[5] = "/dev/ttyUSB0";
+    f.port.openErrors[5] = IPort::OpenError::NoAccess;
+    const QString told = QStringLiteral(
+        "COM5 is not listed in the Com Select menu: you may not use /dev/ttyUSB0, which belongs to the group "
+        "\"dialout\". Add your user to that group (sudo adduser $USER dialout), log out and in again, then choose "
+        "the port in the Com Select menu.");
+    QStringList seen;
+    auto search = [&] {
+        f.w.frameError->cmdErrOK_Click();
+        f.w.mnuCOM_begin->trigger();
+        f.ticks(1);
+        QVERIFY(!f.state.ComRescanRequest);
+        if (f.panelShown()) {
+            QCOMPARE(f.panelTitle(), QStringLiteral("DetermineValidPorts"));
+            seen << f.panelText();
+        }
+    };
+    search();
+    search();
+    QCOMPARE(seen, QStringList{told});
+    QCOMPARE(f.w.mnuCOMsel[1]->text(), QStringLiteral("COM&2")); // the others are listed as before
+    QVERIFY(!f.w.mnuCOMsel[2]->isVisible());
+
+    // A second adapter closed to us: the new set is told.
+    seen.clear();
+    f.port.devices[6] = "/dev/ttyUSB1";
+    f.port.openErrors[6] = IPort::OpenError::NoAccess;
+    search();
+    search();
+    QCOMPARE(seen.size(), 1);
+    QVERIFY2(seen.first().startsWith("COM5 and COM6 are not listed in the Com Select menu: you may not use "
+                                     "/dev/ttyUSB0 and /dev/ttyUSB1, which belong to the group \"dialout\"."),
+             qPrintable(seen.first()));
+
+    // Both given to us: nothing to tell; closed again later: told again.
+    seen.clear();
+    f.port.openErrors.clear();
+    f.port.present = {2, 5, 6};
+    search();
+    QCOMPARE(seen, QStringList{});
+    QCOMPARE(f.w.mnuCOMsel[3]->text(), QStringLiteral("COM&6"));
+    f.port.present = {2};
+    f.port.openErrors[5] = IPort::OpenError::NoAccess;
+    search();
+    QCOMPARE(seen, QStringList{told});
+}
+
+void TestPortManager::closedPortsTexts_data()
+{
+    QTest::addColumn<QList<int>>("coms");
+    QTest::addColumn<QStringList>("devices");
+    QTest::addColumn<QStringList>("groups"); // "" = could not be looked at; "!g" = g but closed to g
+    QTest::addColumn<QString>("text");
+
+    const QString rule = QStringLiteral(
+        " Have the %1 given to the group \"dialout\" by a udev rule: as administrator, put the line "
+        "SUBSYSTEM==\"tty\", KERNEL==\"%2\", GROUP=\"dialout\", MODE=\"0660\" into "
+        "/etc/udev/rules.d/50-serial-unit.rules and plug the unit in again. Then add your user to \"dialout\" if it "
+        "is not in it (sudo adduser $USER dialout, log out and in again) and choose the port in the Com Select "
+        "menu.");
+    QTest::newRow("serial lines and an adapter, all dialout")
+        << QList<int>{1, 2, 5} << QStringList{"/dev/ttyS0", "/dev/ttyS1", "/dev/ttyUSB0"}
+        << QStringList{"dialout", "dialout", "dialout"}
+        << "COM1, COM2 and COM5 are not listed in the Com Select menu: you may not use /dev/ttyS0, /dev/ttyS1 and "
+           "/dev/ttyUSB0, which belong to the group \"dialout\". Add your user to that group (sudo adduser $USER "
+           "dialout), log out and in again, then choose the port in the Com Select menu.";
+    QTest::newRow("two owners: each told, joining dialout first, never join root")
+        << QList<int>{1, 5} << QStringList{"/dev/ttyS0", "/dev/ttyUSB0"} << QStringList{"root", "dialout"}
+        << "COM1 and COM5 are not listed in the Com Select menu: you may not use /dev/ttyUSB0, which belongs to the "
+           "group \"dialout\". Add your user to that group (sudo adduser $USER dialout), log out and in again, then "
+           "choose the port in the Com Select menu. You may not use /dev/ttyS0, which belongs to the group "
+           "\"root\"; do not add your user to that group, it gives far more than this port."
+               + rule.arg("device", "ttyS0");
+    QTest::newRow("two closed to their group: one rule for both")
+        << QList<int>{5, 6} << QStringList{"/dev/ttyUSB0", "/dev/ttyUSB1"} << QStringList{"!dialout", "!dialout"}
+        << "COM5 and COM6 are not listed in the Com Select menu: you may not use /dev/ttyUSB0 and /dev/ttyUSB1, "
+           "which belong to the group \"dialout\" but are closed to that group."
+               + rule.arg("devices", "ttyUSB0|ttyUSB1");
+    QTest::newRow("not looked at")
+        << QList<int>{3} << QStringList{"/dev/ttyS2"} << QStringList{""}
+        << "COM3 is not listed in the Com Select menu: you may not use /dev/ttyS2. Ask the administrator for access "
+           "to it, then choose the port in the Com Select menu.";
+}
+
+void TestPortManager::closedPortsTexts()
+{
+    QFETCH(QList<int>, coms);
+    QFETCH(QStringList, devices);
+    QFETCH(QStringList, groups);
+    QFETCH(QString, text);
+    QList<portmsg::ClosedPort> ports;
+    for (int i = 0; i < coms.size(); ++i) {
+        QString g = groups[i];
+        const bool mayUse = !g.startsWith('!');
+        if (!mayUse)
+            g.remove(0, 1);
+        ports.append({coms[i], {devices[i], g, mayUse}});
+    }
+    QCOMPARE(portmsg::ClosedPorts(ports, "dialout"), text);
 }
 
 QTEST_MAIN(TestPortManager)

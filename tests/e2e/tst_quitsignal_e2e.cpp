@@ -1,13 +1,13 @@
 // The program told to stop by the system (SIGTERM, as at log-out, shut-down
 // or `kill`), run as a process of its own against the paced simulator.
 // During an HD send it ends the send as a close answered Yes does: whole
-// rows, the trailer, then it ends by itself; idle it ends as File > Exit.
+// rows, the trailer, then it ends by itself; an SD send runs to its end
+// first; idle it ends as File > Exit.
 //
-// The send is started from inside the process: this test program, started
+// A send is started from inside the process: this test program, started
 // again with "--send-child", builds the window as the program's main() does
-// (the same QuitSignals wiring), loads a picture and chooses "Send Logo to
-// QNDL" (the caution box answered OK); the idle case runs the program
-// itself.
+// (the same QuitSignals wiring), loads a picture and sends it; the idle case
+// runs the program itself.
 #include "logosendrig.h"
 
 #include "mainwin/quitsignals.h"
@@ -41,6 +41,15 @@ TestPicture Picture24(int width, int height)
     return p;
 }
 
+// The SD unit's 256 x 64 picture of 1-bit pixels.
+TestPicture PictureSd()
+{
+    TestPicture p{256, 64, 1, {{0, 0, 0}, {255, 255, 255}}, {}};
+    for (int i = 0; i < 256 * 64; ++i)
+        p.values << uint32_t((i / 3 + i / 256) & 1);
+    return p;
+}
+
 QProcessEnvironment ProgramEnvironment(const UnitSimProcess &sim, const QString &config)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -66,20 +75,23 @@ QByteArray FileBytes(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// The child: the program as main() builds it, plus a send of a width x
-// height picture once the unit is identified. Its exit code is the
-// program's, or 3 when the send could not be started.
+// The child: the program as main() builds it, plus a send once the unit is
+// identified: "hd" and a width x height picture from File > "Send Logo to
+// QNDL", or "sd" and the SD picture as Diag > "Send Logo" sends it. Its exit
+// code is the program's, or 3 when the send could not be started.
 int RunSendChild(int argc, char **argv)
 {
     QApplication app(argc, argv);
     const int com = QByteArray(argv[2]).toInt();
-    const TestPicture picture = Picture24(QByteArray(argv[3]).toInt(), QByteArray(argv[4]).toInt());
+    const bool hd = QByteArray(argv[3]) == "hd";
+    const TestPicture picture =
+        hd ? Picture24(QByteArray(argv[4]).toInt(), QByteArray(argv[5]).toInt()) : PictureSd();
 
     QuitSignals quitSignals;
     SharedState state;
     SettingsStore settings;
     settings.save("ComPort", " " + QString::number(com));
-    settings.save("TQ_Model", " 5");
+    settings.save("TQ_Model", hd ? " 5" : " 4");
     ClockSource clock;
     ScriptedDialogs dialogs; // the caution box: OK
     SerialPortControl port;
@@ -93,7 +105,7 @@ int RunSendChild(int argc, char **argv)
             [&] {
                 if (QWidget *modal = QApplication::activeModalWidget())
                     modal->close();
-                return state.LinkReady && window.w.mnuDownloadLogotoRam->isEnabled();
+                return state.LinkReady && (!hd || window.w.mnuDownloadLogotoRam->isEnabled());
             },
             20000))
         return 3;
@@ -105,7 +117,12 @@ int RunSendChild(int argc, char **argv)
     if (window.Read_File(1, path) != 0)
         return 3;
     window.w.optLOGO[1]->setChecked(true);
-    QTimer::singleShot(0, &window, [&window] { window.w.mnuDownloadLogotoRam->trigger(); });
+    QTimer::singleShot(0, &window, [&window, hd] {
+        if (hd)
+            window.w.mnuDownloadLogotoRam->trigger();
+        else
+            window.logoTransfer().PicToTQ(); // what Diag > "Send Logo" runs
+    });
     return app.exec();
 }
 
@@ -118,6 +135,7 @@ private slots:
     void initTestCase() { qputenv("QT_LOGGING_RULES", "qt.qpa.*=false"); }
     void sigtermEndsTheSendFirst_data();
     void sigtermEndsTheSendFirst();
+    void sigtermLetsAnSdSendEnd();
     void idleSigtermEndsTheProgram();
 };
 
@@ -152,7 +170,7 @@ void TestQuitSignalE2E::sigtermEndsTheSendFirst()
     program.setProcessEnvironment(ProgramEnvironment(sim, config.path()));
     program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     program.start(QCoreApplication::applicationFilePath(),
-                  {"--send-child", QString::number(com), QString::number(width), QString::number(height)});
+                  {"--send-child", QString::number(com), "hd", QString::number(width), QString::number(height)});
     QVERIFY(program.waitForStarted(10000));
 
     // The send's start at the unit: the erase and then the stream.
@@ -204,6 +222,49 @@ void TestQuitSignalE2E::sigtermEndsTheSendFirst()
     }
 }
 
+// An SD send is not cut short (the unit counts the field bytes, and the
+// restore must not fall into them): the rows, TAKE and the fade restored,
+// then the program ends.
+void TestQuitSignalE2E::sigtermLetsAnSdSendEnd()
+{
+    UnitSimProcess sim({.model = "4", .com = 9, .pace = true});
+    QVERIFY2(sim.start(), qPrintable(sim.errorString()));
+    QTemporaryDir config;
+    const TestPicture picture = PictureSd();
+
+    QProcess program;
+    program.setProcessEnvironment(ProgramEnvironment(sim, config.path()));
+    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    program.start(QCoreApplication::applicationFilePath(), {"--send-child", "9", "sd"});
+    QVERIFY(program.waitForStarted(10000));
+    // A third of the way through the field rows.
+    qsizetype load = -1;
+    QVERIFY(WaitFor(
+        [&] {
+            if (program.state() == QProcess::NotRunning)
+                return true;
+            const QByteArray got = sim.received();
+            load = got.indexOf("ALD");
+            return load >= 0 && got.size() - load >= 3 + 700;
+        },
+        30000));
+    QVERIFY2(program.state() == QProcess::Running, qPrintable(QString::number(program.exitCode())));
+    ::kill(pid_t(program.processId()), SIGTERM);
+    QVERIFY2(program.waitForFinished(30000), "the program did not end");
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
+
+    // The whole transfer, the restore of what the unit had before it last.
+    const bool takeOn = sim.statusValue("take") == "1";
+    const int fadeBar = 100 - sim.statusValue("fade").toInt();
+    const QByteArray expected = ExpectedSdStream(picture, false, takeOn, fadeBar);
+    const qsizetype start = load - expected.indexOf("ALD");
+    QVERIFY(start >= 0);
+    QVERIFY(sim.waitForReceived(start + expected.size(), 5000));
+    QVERIFY(sim.received().mid(start, expected.size()) == expected);
+    QCOMPARE(sim.statusValue("transfer"), QByteArray("none"));
+}
+
 void TestQuitSignalE2E::idleSigtermEndsTheProgram()
 {
     UnitSimProcess sim({.model = "hd", .com = 8, .pace = true});
@@ -236,7 +297,7 @@ void TestQuitSignalE2E::idleSigtermEndsTheProgram()
 
 int main(int argc, char **argv)
 {
-    if (argc >= 5 && QByteArray(argv[1]) == "--send-child")
+    if (argc >= 4 && QByteArray(argv[1]) == "--send-child")
         return RunSendChild(argc, argv);
     QApplication app(argc, argv);
     TestQuitSignalE2E test;

@@ -65,6 +65,21 @@ int LogoTransfer::runSlot() const
     return run_ ? run_->slot : 0;
 }
 
+LogoTransfer::Phase LogoTransfer::phase() const
+{
+    if (!run_)
+        return Phase::None;
+    if (run_->purpose == Purpose::TextExport)
+        return Phase::TextExport;
+    if (!st_.HDUnit)
+        return Phase::SdRun;
+    if (DownloadAbort || closing_ || run_->cancelled || run_->lost || run_->stoppedByLoss)
+        return Phase::HdStopping;
+    if (run_->streamStarted && run_->rowsSent >= run_->rows)
+        return Phase::AwaitingWord;
+    return Phase::HdRows;
+}
+
 // --- entry points ---
 
 void LogoTransfer::mnuDownloadLogotoRam_Click()

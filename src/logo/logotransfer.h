@@ -95,6 +95,17 @@ public:
     bool transferRunning() const;
     // The image being sent; 0 when no run holds the line.
     int runSlot() const;
+    // What the running run is doing, for whoever must say what stopping it
+    // would do (the quit question).
+    enum class Phase {
+        None,         // no run holds the line
+        HdRows,       // an HD send before or during its rows: CANCEL stops the rows
+        HdStopping,   // the rows were stopped (CANCEL, a lost line): the run is ending
+        AwaitingWord, // every row went out: the trailer leaves, then the unit's word is awaited
+        SdRun,        // an SD send: it runs to its end (the unit counts the field bytes)
+        TextExport,   // the text export: nothing goes to the unit
+    };
+    Phase phase() const;
     // Line time left for the run, in seconds, rounded up: the bytes it has
     // still to write and those queued on the line, at 960 a second. 0 when
     // no run holds the line.

@@ -8,6 +8,7 @@
 #include "logoposition.h"
 #include "settingsrestore.h"
 #include "slotselector.h"
+#include "quitquestion.h"
 #include "unitlayout.h"
 #include "startuprules.h"
 
@@ -40,6 +41,7 @@
 #include "schedule/schedulesend.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QLabel>
@@ -248,6 +250,10 @@ void frmTavrix4::Form_Load()
     // a box with the focus is the operator's and keeps what the unit reports
     // out of it, and a stray key would move the logo on air.
     w.client->setFocus(Qt::OtherFocusReason);
+    loaded_ = true;
+    // Told to stop while loading: carried out once the load is done.
+    if (stopAsked_)
+        QTimer::singleShot(0, this, &frmTavrix4::stopAndQuit);
 }
 
 void frmTavrix4::SelectStoredLogo()
@@ -377,26 +383,95 @@ void frmTavrix4::askStopSendAndQuit()
 {
     if (quitAsked_ || quitAfterRun_)
         return; // asked already, or already stopping
+    const QString text =
+        QuitQuestion(logoTransfer_->phase(), logoTransfer_->runSlot(), logoTransfer_->secondsToGo());
+    if (text.isEmpty()) {
+        close();
+        return;
+    }
     quitAsked_ = true;
-    const QString text = QStringLiteral("A logo is being sent to the unit: image %1, about %2 s to go. "
-                                        "Stop the send and quit?")
-                             .arg(logoTransfer_->runSlot())
-                             .arg(logoTransfer_->secondsToGo());
     dialogs_->ask(QStringLiteral("Quit"), text, QMessageBox::Yes | QMessageBox::No,
                   [this](QMessageBox::StandardButton answer) {
                       quitAsked_ = false;
                       if (answer != QMessageBox::Yes)
-                          return; // the send goes on
+                          return; // the run goes on
                       if (!state_.LogoTransferRunning) {
                           close(); // it ended while the question was open
                           return;
                       }
                       quitAfterRun_ = true;
+                      // The text export is written whole first: it sends
+                      // nothing and ends by itself.
+                      if (logoTransfer_->phase() == LogoTransfer::Phase::TextExport)
+                          return;
                       // As CANCEL Download: no further HD row, the trailer
                       // still goes out, and the run ends once the line has
-                      // carried it. An SD run (a few seconds) runs to its end.
+                      // carried it; an awaited word on a whole picture is
+                      // not waited for. An SD run (a few seconds) runs to
+                      // its end.
                       logoTransfer_->btn_download_Click();
                   });
+}
+
+void frmTavrix4::stopAndQuit()
+{
+    if (unloaded_ || stopping_)
+        return; // a second signal while the first is carried out: noted, nothing more
+    if (!loaded_) {
+        stopAsked_ = true;
+        return;
+    }
+    stopping_ = true;
+    // The questions and boxes over the window go as by their close box: the
+    // quit question answers No (the run is stopped here instead), a box
+    // asked before a send answers Cancel, a file dialog is cancelled.
+    const bool closedAny = closeModalWindows();
+    if (state_.LogoTransferRunning) {
+        // As Yes to the quit question; the text export too is stopped (no
+        // one is there to name its file). The window closes when the run
+        // has ended (setRunEnded).
+        quitAfterRun_ = true;
+        logoTransfer_->btn_download_Click();
+        return;
+    }
+    QTimer::singleShot(closedAny ? 100 : 0, this, [this] { closeWhenFree(0); });
+}
+
+bool frmTavrix4::closeModalWindows()
+{
+    bool closed = false;
+    for (int i = 0; i < 8; ++i) {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal || modal == this)
+            break;
+        modal->close();
+        if (QApplication::activeModalWidget() == modal)
+            break; // it would not close
+        closed = true;
+    }
+    return closed;
+}
+
+void frmTavrix4::closeWhenFree(int round)
+{
+    if (unloaded_)
+        return;
+    if (state_.LogoTransferRunning) {
+        // A run began from a box that was open: stopped as above.
+        quitAfterRun_ = true;
+        logoTransfer_->btn_download_Click();
+        return;
+    }
+    // A modal window's loop ends only once control has returned to it: the
+    // window closes after that, so that no handler goes on over an unloaded
+    // window. A window that will not close holds the quit up for at most
+    // about two seconds.
+    if (QApplication::activeModalWidget() && QApplication::activeModalWidget() != this && round < 20) {
+        closeModalWindows();
+        QTimer::singleShot(100, this, [this, round] { closeWhenFree(round + 1); });
+        return;
+    }
+    close();
 }
 
 void frmTavrix4::Form_Unload()

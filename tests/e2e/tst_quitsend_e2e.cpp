@@ -7,11 +7,13 @@
 
 #include "core/colour.h"
 #include "core/errorpanel.h"
+#include "logo/romexport.h"
 #include "mainwin/windowinput.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -92,6 +94,7 @@ private slots:
     void quitYesStopsTheSendAndCloses();
     void quitNoLetsTheSendFinish();
     void keyerControlsRefusedDuringASend();
+    void quitDuringTextExportWritesItFirst();
 };
 
 void TestQuitSendE2E::quitYesStopsTheSendAndCloses()
@@ -263,6 +266,46 @@ void TestQuitSendE2E::keyerControlsRefusedDuringASend()
     QVERIFY(sim.waitForReceived(before + expected.size(), 5000));
     QVERIFY(sim.received().mid(before, expected.size()) == expected);
     QVERIFY2(p.panel().contains("Image 1 has been downloaded and saved."), qPrintable(p.panel()));
+}
+
+// The text export sends nothing: the question says so, and Yes lets the
+// file be written whole before the window closes.
+void TestQuitSendE2E::quitDuringTextExportWritesItFirst()
+{
+    UnitSimProcess sim({.model = "hd", .com = 16});
+    QVERIFY2(sim.start(), qPrintable(sim.errorString()));
+    SendProgram p(sim, " 5");
+    QVERIFY(Ready(p, sim, Picture24(64, 16)));
+    QTemporaryDir out;
+    p.window->romExport().folder = out.path();
+    p.dialogs.holdQuestions = true;
+
+    // The close comes while the picture is encoded for the file.
+    int asked = -1;
+    bool visibleAfterYes = false;
+    p.transfer->setPump([&] {
+        if (asked < 0) {
+            p.window->close();
+            asked = p.dialogs.openQuestions();
+            p.dialogs.answerOpen(QMessageBox::Yes);
+            visibleAfterYes = p.window->isVisible();
+        }
+        QCoreApplication::processEvents();
+    });
+    p.window->romExport().mnuXilinxLogo_Click();
+    QVERIFY(WaitFor([&] { return p.window->unloaded(); }, 10000));
+
+    QCOMPARE(asked, 1);
+    const QStringList questions = p.dialogs.asked.filter(QRegularExpression("^Quit\\|"));
+    QCOMPARE(questions, QStringList{"Quit|The text file of image 1 is being written; nothing is sent to the unit. "
+                                    "Quit when it is written?"});
+    QVERIFY(visibleAfterYes);
+    QFile file(out.filePath("slot1.txt"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    QCOMPARE(text.count("BOXROM.INIT_"), 8); // 16 rows, two to a line
+    QVERIFY(text.endsWith(" ;\r\n"));
+    QVERIFY(!p.window->isVisible());
 }
 
 QTEST_MAIN(TestQuitSendE2E)

@@ -190,6 +190,8 @@ private slots:
     void unpluggedRunEndsAndSaysSo();
     void othersRefusedWhileRunning();
     void runSlotTimeToGoAndRunEnded();
+    void phaseFollowsTheRun_data();
+    void phaseFollowsTheRun();
     void windowClosingDuringHdRows();
     void windowClosingDuringSdWait();
     void transparentKey_data();
@@ -784,6 +786,60 @@ void TestLogoTransfer::runSlotTimeToGoAndRunEnded()
     QCOMPARE(ended, 1);
     QCOMPARE(rig.texts().size(), 1 + 1 + 1); // the start, one row, the trailer
     QVERIFY(rig.texts().last().endsWith("end of transfer    \r\n"));
+}
+
+void TestLogoTransfer::phaseFollowsTheRun_data()
+{
+    QTest::addColumn<QString>("run");
+    QTest::addColumn<QList<int>>("phases"); // LogoTransfer::Phase, each change in order
+    using P = LogoTransfer::Phase;
+    QTest::newRow("HD send") << "hd" << QList<int>{int(P::HdRows), int(P::AwaitingWord)};
+    QTest::newRow("HD send, CANCEL in the rows") << "hd cancel rows" << QList<int>{int(P::HdRows), int(P::HdStopping)};
+    QTest::newRow("HD send, CANCEL while the word is awaited")
+        << "hd cancel word" << QList<int>{int(P::HdRows), int(P::AwaitingWord), int(P::HdStopping)};
+    QTest::newRow("SD send") << "sd" << QList<int>{int(P::SdRun)};
+    QTest::newRow("text export") << "export" << QList<int>{int(P::TextExport)};
+}
+
+// What a run is doing, as the quit question reads it, at every tick and
+// pump of the run; None before and after.
+void TestLogoTransfer::phaseFollowsTheRun()
+{
+    QFETCH(QString, run);
+    QFETCH(QList<int>, phases);
+    const bool hd = run != "sd";
+    TransferRig rig(hd);
+    if (hd) {
+        PrepareHd(rig, Picture24(8, 6));
+    } else {
+        PrepareSd(rig);
+    }
+    rig.unitConfirms = run != "hd cancel word";
+    QList<int> seen;
+    auto note = [&] {
+        const int now = int(rig.transfer.phase());
+        if (seen.isEmpty() || seen.last() != now)
+            seen << now;
+    };
+    rig.onTick = [&] {
+        note();
+        if (run == "hd cancel word" && rig.port.sent().endsWith(kTrailer) && !rig.transfer.DownloadAbort) {
+            rig.transfer.btn_download_Click();
+            note();
+        }
+    };
+    rig.onPump = [&] {
+        note();
+        if (run == "hd cancel rows" && rig.texts().size() == 3 && !rig.transfer.DownloadAbort) {
+            rig.transfer.btn_download_Click();
+            note();
+        }
+    };
+    rig.transfer.hooks.WriteTextFile = [&](const logo::EncodedLogo &) { note(); };
+    QCOMPARE(rig.transfer.phase(), LogoTransfer::Phase::None);
+    rig.transfer.PicToTQ(run == "export" ? LogoTransfer::Purpose::TextExport : LogoTransfer::Purpose::Send);
+    QCOMPARE(seen, phases);
+    QCOMPARE(rig.transfer.phase(), LogoTransfer::Phase::None);
 }
 
 void TestLogoTransfer::windowClosingDuringHdRows()

@@ -11,17 +11,23 @@
 #include "mainwin/frmtavrix4.h"
 #include "mainwin/helpmenu.h"
 #include "mainwin/instanceguard.h"
+#include "mainwin/quitquestion.h"
+#include "mainwin/quitsignals.h"
 #include "mainwin/startuprules.h"
 
 #include <QAction>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QSignalSpy>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
+
+#include <csignal>
+#include <unistd.h>
 
 namespace {
 
@@ -94,6 +100,13 @@ private slots:
     void unloadDropsLinesBeforeClose();
     void exitUnloads();
     void secondCopyActivatesFirst();
+    void quitQuestion_data();
+    void quitQuestion();
+    void signalClosesAsExit_data();
+    void signalClosesAsExit();
+    void signalClosesAnOpenBoxFirst();
+    void signalDuringLoadActsAfterIt();
+    void ignoredSignalStaysIgnored();
     void startupMessagesOutlastTheSplash_data();
     void startupMessagesOutlastTheSplash();
 };
@@ -305,6 +318,145 @@ void TestStartup::exitUnloads()
     win->w.mnuExit->trigger();
     QVERIFY(win->unloaded());
     QVERIFY(!port.isOpen());
+}
+
+void TestStartup::quitQuestion_data()
+{
+    using Phase = LogoTransfer::Phase;
+    QTest::addColumn<int>("phase");
+    QTest::addColumn<qint64>("seconds");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("no run") << int(Phase::None) << qint64(0) << QString();
+    QTest::newRow("HD rows") << int(Phase::HdRows) << qint64(20)
+                             << "A logo is being sent to the unit: image 1, about 20 s to go. Stop the send and quit?";
+    // The line's estimate may round to nothing while rows are still to go.
+    QTest::newRow("HD rows, under a second") << int(Phase::HdRows) << qint64(0)
+                                             << "A logo is being sent to the unit: image 1, about 1 s to go. Stop the "
+                                                "send and quit?";
+    QTest::newRow("HD rows stopped") << int(Phase::HdStopping) << qint64(1)
+                                     << "The send of image 1 has been stopped and is ending. Quit when it has ended?";
+    QTest::newRow("awaiting the unit's word") << int(Phase::AwaitingWord) << qint64(0)
+                                              << "All of image 1 has been sent; the unit has not yet said that it "
+                                                 "stored it. Quit without waiting for its word?";
+    QTest::newRow("SD send") << int(Phase::SdRun) << qint64(2)
+                             << "A logo is being sent to the unit: image 1. The send cannot be stopped part-way and "
+                                "ends in a few seconds. Quit when it has ended?";
+    QTest::newRow("text export") << int(Phase::TextExport) << qint64(0)
+                                 << "The text file of image 1 is being written; nothing is sent to the unit. Quit "
+                                    "when it is written?";
+}
+
+void TestStartup::quitQuestion()
+{
+    QFETCH(int, phase);
+    QFETCH(qint64, seconds);
+    QFETCH(QString, text);
+    QCOMPARE(QuitQuestion(LogoTransfer::Phase(phase), 1, seconds), text);
+}
+
+void TestStartup::signalClosesAsExit_data()
+{
+    QTest::addColumn<int>("signalNumber");
+    QTest::newRow("SIGTERM") << int(SIGTERM);
+    QTest::newRow("SIGHUP") << int(SIGHUP);
+    QTest::newRow("SIGINT") << int(SIGINT);
+}
+
+// Idle, a signal closes the window as File > Exit does: the lines dropped,
+// the port closed, nothing written to the settings.
+void TestStartup::signalClosesAsExit()
+{
+    QFETCH(int, signalNumber);
+    ::signal(signalNumber, SIG_DFL); // as a program started from a terminal
+    Fixture f;
+    RecordingPort port;
+    f.settings.save("ComPort", " 1");
+    QuitSignals quitSignals;
+    QVERIFY(quitSignals.installed());
+    auto win = f.window(&port);
+    quitSignals.setReceived([&](int) { win->stopAndQuit(); });
+    win->Form_Load();
+    win->tmrSplash->stop();
+    win->show();
+    const QByteArray saved = f.file();
+    port.calls.clear();
+    ::kill(::getpid(), signalNumber);
+    // A second one while the first is carried out changes nothing.
+    ::kill(::getpid(), signalNumber);
+    QTRY_VERIFY_WITH_TIMEOUT(win->unloaded(), 5000);
+    QTest::qWait(50);
+    QCOMPARE(port.calls, (QStringList{"dtr 0", "rts 0", "close"}));
+    QVERIFY(!win->isVisible());
+    QCOMPARE(f.file(), saved);
+}
+
+// A box open over the window is closed as by its close box first (Cancel),
+// and the window unloads only once the box's own loop has ended.
+void TestStartup::signalClosesAnOpenBoxFirst()
+{
+    ::signal(SIGTERM, SIG_DFL);
+    Fixture f;
+    RecordingPort port;
+    QuitSignals quitSignals;
+    auto win = f.window(&port);
+    quitSignals.setReceived([&](int) { win->stopAndQuit(); });
+    win->Form_Load();
+    win->tmrSplash->stop();
+    win->show();
+    QTimer::singleShot(100, [] { ::kill(::getpid(), SIGTERM); });
+    QMessageBox box(QMessageBox::Question, "Are You Sure?", "Erase?", QMessageBox::Ok | QMessageBox::Cancel,
+                    win.get());
+    QTimer failSafe;
+    failSafe.setSingleShot(true);
+    QObject::connect(&failSafe, &QTimer::timeout, &box, [&] { box.done(-1); });
+    failSafe.start(10000);
+    const int answer = box.exec();
+    QCOMPARE(answer, int(QMessageBox::Cancel));
+    QVERIFY(!win->unloaded());
+    QTRY_VERIFY_WITH_TIMEOUT(win->unloaded(), 5000);
+    QVERIFY(!port.isOpen());
+}
+
+// Told to stop while the start-up runs (its port probe lets events in):
+// the load completes, then the window closes.
+void TestStartup::signalDuringLoadActsAfterIt()
+{
+    Fixture f;
+    RecordingPort port;
+    f.settings.save("ComPort", " 1");
+    auto win = f.window(&port);
+    win->stopAndQuit();
+    QVERIFY(!win->unloaded());
+    win->Form_Load();
+    win->tmrSplash->stop();
+    win->show();
+    QVERIFY(port.isOpen()); // the load went to its end
+    QTRY_VERIFY_WITH_TIMEOUT(win->unloaded(), 5000);
+    QVERIFY(!port.isOpen());
+}
+
+// A signal ignored by whoever started the program (nohup and SIGHUP) stays
+// ignored.
+void TestStartup::ignoredSignalStaysIgnored()
+{
+    ::signal(SIGHUP, SIG_IGN);
+    Fixture f;
+    RecordingPort port;
+    auto win = f.window(&port);
+    {
+        QuitSignals quitSignals;
+        quitSignals.setReceived([&](int) { win->stopAndQuit(); });
+        win->Form_Load();
+        win->tmrSplash->stop();
+        win->show();
+        ::kill(::getpid(), SIGHUP);
+        QTest::qWait(300);
+        QVERIFY(!win->unloaded());
+    }
+    struct sigaction now {};
+    QCOMPARE(::sigaction(SIGHUP, nullptr, &now), 0);
+    QVERIFY(now.sa_handler == SIG_IGN);
+    ::signal(SIGHUP, SIG_DFL);
 }
 
 void TestStartup::secondCopyActivatesFirst()

@@ -1,0 +1,32 @@
+#include "quitquestion.h"
+
+#include <QtGlobal>
+
+QString QuitQuestion(LogoTransfer::Phase phase, int slot, qint64 seconds)
+{
+    using Phase = LogoTransfer::Phase;
+    switch (phase) {
+    case Phase::None:
+        return QString();
+    case Phase::HdRows:
+        // Rows are still to go: never "about 0 s".
+        return QStringLiteral("A logo is being sent to the unit: image %1, about %2 s to go. Stop the send and quit?")
+            .arg(slot)
+            .arg(qMax<qint64>(1, seconds));
+    case Phase::HdStopping:
+        return QStringLiteral("The send of image %1 has been stopped and is ending. Quit when it has ended?").arg(slot);
+    case Phase::AwaitingWord:
+        return QStringLiteral("All of image %1 has been sent; the unit has not yet said that it stored it. "
+                              "Quit without waiting for its word?")
+            .arg(slot);
+    case Phase::SdRun:
+        return QStringLiteral("A logo is being sent to the unit: image %1. The send cannot be stopped part-way and "
+                              "ends in a few seconds. Quit when it has ended?")
+            .arg(slot);
+    case Phase::TextExport:
+        return QStringLiteral("The text file of image %1 is being written; nothing is sent to the unit. "
+                              "Quit when it is written?")
+            .arg(slot);
+    }
+    return QString();
+}

@@ -1,0 +1,11 @@
+#pragma once
+// The question asked when the window is closed while a logo run holds the
+// line: what quitting would do in the run's present phase.
+#include "logo/logotransfer.h"
+
+#include <QString>
+
+// The text of the "Quit" question; empty when no run holds the line (the
+// window then closes without asking). `seconds` is the run's line time to
+// go (LogoTransfer::secondsToGo).
+QString QuitQuestion(LogoTransfer::Phase phase, int slot, qint64 seconds);

@@ -7,7 +7,7 @@
 // offscreen screen of that size (Qt reads both once, when it starts). With
 // TAVRIX_SCREEN set the test runs on the platform it is given (for a look
 // under Xvfb); with TAVRIX_PANEL_SHOTS naming a folder it leaves a picture
-// of the window there for every case.
+// of the window there for every case, and one of the screen.
 #include "windowinput.h"
 
 #include "core/clock.h"
@@ -167,6 +167,11 @@ void TestPanelRoom::leavesTheControlsFree()
                                  .arg(qEnvironmentVariable("TAVRIX_SCREEN"), qEnvironmentVariable("QT_SCALE_FACTOR", "1"),
                                       QString(QTest::currentDataTag()).replace(QRegularExpression("[^A-Za-z0-9]+"), "-"));
         r.win->grab().save(QDir(shots).filePath(name));
+        // And the screen as it shows (under a window system: its pixels at
+        // the scale factor).
+        QTest::qWait(200);
+        if (QScreen *screen = r.win->screen())
+            screen->grabWindow(0).save(QDir(shots).filePath(QString(name).replace(".png", "-screen.png")));
     }
 
     const QRect at = InWindow(panel);

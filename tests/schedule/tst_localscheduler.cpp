@@ -322,7 +322,7 @@ void TestLocalScheduler::takeRefusedDuringTransfer()
     QList<Sent> sent = Run(rig, Sunday(23, 59, 58).addSecs(4));
     QVERIFY2(sent.isEmpty(), qPrintable(Describe(sent)));
     QVERIFY(rig.state.SchedTakeOn[0]);
-    QCOMPARE(rig.panelTitle(), QString("Note!"));
+    QCOMPARE(rig.panelTitle(), QString("Refused During Transfer"));
     QVERIFY(rig.panelText().contains("Scheduled TAKE on refused"));
     // After the transfer: the logo is selected, and the row's next command is TAKE off.
     rig.state.LogoTransferRunning = false;

@@ -240,8 +240,10 @@ void ErrorPanel::setHeld(bool on)
 bool ErrorPanel::eventFilter(QObject *watched, QEvent *event)
 {
     // A message given while the window is still being built is placed again
-    // once the window has its size.
-    if (watched == parentWidget() && (event->type() == QEvent::Resize || event->type() == QEvent::Show)
+    // once the window has its size, and the panel stays in sight when the
+    // window's client is scrolled.
+    if (watched == parentWidget()
+        && (event->type() == QEvent::Resize || event->type() == QEvent::Show || event->type() == QEvent::Move)
         && state_.visible())
         place();
     return QGroupBox::eventFilter(watched, event);
@@ -297,7 +299,12 @@ QRect ErrorPanel::room() const
     const int margin = twips(60);
     const int designX = twips(1350);
     const QWidget *host = parentWidget();
-    QRect area = (host ? host->rect() : QRect(0, 0, twips(8115), twips(4950))).adjusted(margin, margin, -margin, -margin);
+    QRect area = host ? host->rect() : QRect(0, 0, twips(8115), twips(4950));
+    // A window too large for its screen shows its client in a scroll view:
+    // the panel lies in the part in sight.
+    if (host && !host->isWindow() && host->parentWidget())
+        area &= QRect(host->mapFrom(host->parentWidget(), QPoint(0, 0)), host->parentWidget()->size());
+    area.adjust(margin, margin, -margin, -margin);
     for (const QPointer<QWidget> &k : keepClear_) {
         if (!k || !host || k->isHidden() || k->window() != host->window())
             continue;

@@ -179,10 +179,11 @@ void TestPanelRoom::leavesTheControlsFree()
     for (QWidget *c : r.controls())
         if (at.intersects(InWindow(c)))
             problems << QStringLiteral("the panel at %1 covers %2 at %3").arg(Rect(at), c->objectName(), Rect(InWindow(c)));
-    // Inside the window's client, its OK inside it and the text whole in
-    // its view (or scrolled there).
-    if (!r.w().client->rect().contains(panel->geometry()))
-        problems << QStringLiteral("the panel at %1 leaves the client %2").arg(Rect(panel->geometry()), Rect(r.w().client->rect()));
+    // In sight in the window's client, its OK inside it and the text whole
+    // in its view (or scrolled there).
+    const QRect sight = InWindow(r.w().clientView->viewport());
+    if (!sight.contains(at))
+        problems << QStringLiteral("the panel at %1 is not all in sight %2").arg(Rect(at), Rect(sight));
     if (!panel->rect().contains(panel->cmdErrOK()->geometry()))
         problems << QStringLiteral("OK lies outside the panel");
     const QLabel *label = panel->lblErrMsg();
@@ -223,6 +224,8 @@ void TestPanelRoom::clickOnMixReachesTheUnit()
     r.port.clearRecord();
     const QPoint leftPart(mix->width() / 5, mix->height() / 2);
     QCOMPARE(r.win->childAt(input::At(mix, leftPart)), static_cast<QWidget *>(mix));
+    QVERIFY(!InWindow(r.panel()).intersects(InWindow(r.w().CONTROL_PANEL)));
+    QVERIFY(InWindow(r.w().clientView->viewport()).contains(InWindow(r.panel())));
     input::Press(mix, leftPart);
     input::Release(mix, leftPart);
     QCOMPARE(mix->value(), before - mix->pageStep());
@@ -243,8 +246,9 @@ int main(int argc, char *argv[])
             const char *scale;
         };
         int failed = 0;
+        // The last is too small for the window: its client scrolls.
         for (const Screen &s : {Screen{1366, 768, "1"}, Screen{1366, 768, "1.5"}, Screen{1280, 1024, "1"},
-                                Screen{1280, 1024, "1.5"}}) {
+                                Screen{1280, 1024, "1.5"}, Screen{800, 600, "1.5"}}) {
             const QString config = dir.filePath(QStringLiteral("screen-%1x%2.json").arg(s.width).arg(s.height));
             QFile f(config);
             if (!f.open(QIODevice::WriteOnly)

@@ -19,18 +19,49 @@ QString ErrorPanelState::Entry::shown() const
 
 void ErrorPanelState::show(const QString &msg, const QString &title)
 {
-    title_ = title;
     if (!visible_)
         entries_.clear();
     // The same message again right after itself: one line, counted.
-    if (!entries_.isEmpty() && entries_.last().msg == msg)
+    if (!entries_.isEmpty() && entries_.last().msg == msg && entries_.last().title == title
+        && entries_.last().items.isEmpty())
         ++entries_.last().count;
     else
-        entries_.append(Entry{msg});
+        entries_.append(Entry{.msg = msg, .title = title, .items = {}});
+    added(title);
+}
+
+void ErrorPanelState::showFold(const QString &msg, const QStringList &items, const QString &title)
+{
+    if (!visible_)
+        entries_.clear();
+    entries_.removeIf([&](const Entry &e) { return e.open && e.title == title; });
+    entries_.append(Entry{.msg = msg, .title = title, .items = items, .open = true});
+    added(title);
+}
+
+QStringList ErrorPanelState::openFold(const QString &title) const
+{
+    if (!visible_)
+        return {};
+    for (const Entry &e : entries_)
+        if (e.open && e.title == title)
+            return e.items;
+    return {};
+}
+
+void ErrorPanelState::closeFolds()
+{
+    for (Entry &e : entries_)
+        e.open = false;
+}
+
+void ErrorPanelState::added(const QString &title)
+{
+    title_ = title;
     while (entries_.size() > kMaxMessages)
         entries_.removeFirst();
     visible_ = true;
-    ticks_ = ReadingTicks(text());
+    ticks_ = ReadingTicks(shownText());
 }
 
 bool ErrorPanelState::withdraw(const QString &msg)
@@ -56,7 +87,7 @@ long ErrorPanelState::ReadingTicks(const QString &text)
 void ErrorPanelState::setHeld(bool on)
 {
     if (held_ && !on && visible_)
-        ticks_ = ReadingTicks(text());
+        ticks_ = ReadingTicks(shownText());
     held_ = on;
 }
 
@@ -66,6 +97,39 @@ QString ErrorPanelState::text() const
     for (const Entry &e : entries_)
         shown << e.shown();
     return shown.join(QStringLiteral("\r\n"));
+}
+
+bool ErrorPanelState::severalTitles() const
+{
+    for (const Entry &e : entries_)
+        if (e.title != entries_.first().title)
+            return true;
+    return false;
+}
+
+QString ErrorPanelState::caption() const
+{
+    return severalTitles() ? kSeveralTitles : title_;
+}
+
+QString ErrorPanelState::shownText(qsizetype *newestAt) const
+{
+    const bool headed = severalTitles();
+    QString out;
+    for (qsizetype i = 0; i < entries_.size(); ++i) {
+        const Entry &e = entries_.at(i);
+        if (i > 0)
+            out += QStringLiteral("\r\n");
+        if (i == entries_.size() - 1 && newestAt)
+            *newestAt = out.size();
+        // Under several titles, each run of one title below its heading.
+        if (headed && (i == 0 || entries_.at(i - 1).title != e.title))
+            out += QStringLiteral("\u2014 %1 \u2014\r\n").arg(e.title);
+        out += e.shown();
+    }
+    if (entries_.isEmpty() && newestAt)
+        *newestAt = 0;
+    return out;
 }
 
 QString ErrorPanelState::newest() const
@@ -137,6 +201,19 @@ void ErrorPanel::ShowError(const QString &msg, long code, const QString &title)
     apply();
 }
 
+void ErrorPanel::ShowFold(const QString &msg, const QStringList &items, const QString &title)
+{
+    state_.showFold(msg, items, title);
+    apply();
+}
+
+void ErrorPanel::keepClearOf(QWidget *w)
+{
+    keepClear_.append(w);
+    if (state_.visible())
+        place();
+}
+
 void ErrorPanel::withdraw(const QString &msg)
 {
     if (state_.withdraw(msg))
@@ -163,8 +240,10 @@ void ErrorPanel::setHeld(bool on)
 bool ErrorPanel::eventFilter(QObject *watched, QEvent *event)
 {
     // A message given while the window is still being built is placed again
-    // once the window has its size.
-    if (watched == parentWidget() && (event->type() == QEvent::Resize || event->type() == QEvent::Show)
+    // once the window has its size, and the panel stays in sight when the
+    // window's client is scrolled.
+    if (watched == parentWidget()
+        && (event->type() == QEvent::Resize || event->type() == QEvent::Show || event->type() == QEvent::Move)
         && state_.visible())
         place();
     return QGroupBox::eventFilter(watched, event);
@@ -188,8 +267,10 @@ void ErrorPanel::apply()
         QWidget::hide();
         return;
     }
-    setTitle(state_.title());
-    lblErrMsg_->setText(state_.text());
+    setTitle(state_.caption());
+    qsizetype newestAt = 0;
+    const QString all = state_.shownText(&newestAt);
+    lblErrMsg_->setText(all);
     place();
     QWidget::show();
     raise();
@@ -197,9 +278,7 @@ void ErrorPanel::apply()
     // The newest message in view: whole when the view can hold it, else
     // from its first line.
     QScrollBar *bar = view_->verticalScrollBar();
-    const QString all = state_.text();
-    const QString newest = state_.newest();
-    const QString before = all.left(all.size() - newest.size()).chopped(qMin<qsizetype>(2, all.size() - newest.size()));
+    const QString before = all.left(newestAt).chopped(qMin<qsizetype>(2, newestAt));
     auto heightOf = [this](QString text) {
         if (text.isEmpty())
             return 0;
@@ -213,21 +292,49 @@ void ErrorPanel::apply()
     bar->setValue(tallNewest ? qMin(bar->maximum(), newestTop) : bar->maximum());
 }
 
+QRect ErrorPanel::room() const
+{
+    // The window less a small margin, and less what lies beside the design
+    // place of the panel that it must keep clear of, with the same margin.
+    const int margin = twips(60);
+    const int designX = twips(1350);
+    const QWidget *host = parentWidget();
+    QRect area = host ? host->rect() : QRect(0, 0, twips(8115), twips(4950));
+    // A window too large for its screen shows its client in a scroll view:
+    // the panel lies in the part in sight.
+    if (host && !host->isWindow() && host->parentWidget())
+        area &= QRect(host->mapFrom(host->parentWidget(), QPoint(0, 0)), host->parentWidget()->size());
+    area.adjust(margin, margin, -margin, -margin);
+    for (const QPointer<QWidget> &k : keepClear_) {
+        if (!k || !host || k->isHidden() || k->window() != host->window())
+            continue;
+        const QRect r(host->mapFrom(host->window(), k->mapTo(k->window(), QPoint(0, 0))), k->size());
+        if (r.left() >= designX)
+            area.setRight(qMin(area.right(), r.left() - margin - 1));
+        else if (r.right() < designX)
+            area.setLeft(qMax(area.left(), r.right() + 1 + margin));
+    }
+    return area;
+}
+
 void ErrorPanel::place()
 {
     // Design: the frame 3285 x 1785 twips at 1350, 1200; the label 3045 x 990
     // at 120, 270; OK 900 x 360 at 1200, 1320. A text that needs more room
-    // widens the frame to twice the label's design width and then makes it
-    // taller, as far as the window allows; past that the label scrolls.
+    // widens the frame, up to twice the label's design width as far as its
+    // room allows, and then makes it taller; past that the label scrolls.
     const int designLabelWidth = twips(3045);
     const int designLabelHeight = twips(990);
-    const QWidget *host = parentWidget();
-    const QRect area = host ? host->rect() : QRect(0, 0, twips(8115), twips(4950));
-    const int margin = twips(60);
+    const QRect area = room();
     const int side = twips(120);
     const int caption = twips(270);
     const int below = twips(60) + twips(360) + twips(105);
     const int barWidth = view_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view_);
+    auto put = [&](QSize size) {
+        const int x = qMax(area.left(), qMin(twips(1350), area.right() + 1 - size.width()));
+        const int y = qMax(area.top(), qMin(twips(1200), area.bottom() + 1 - size.height()));
+        setGeometry(QRect(QPoint(x, y), size));
+    };
 
     int labelWidth = designLabelWidth;
     int need = lblErrMsg_->heightForWidth(labelWidth);
@@ -236,16 +343,13 @@ void ErrorPanel::place()
         lblErrMsg_->resize(designLabelWidth, designLabelHeight);
         view_->setGeometry(side, caption, designLabelWidth, designLabelHeight);
         cmdErrOK_->setGeometry(twips(1200), twips(1320), twips(900), twips(360));
-        const QSize size(twips(3285), twips(1785));
-        const int x = qMax(0, qMin(twips(1350), area.width() - size.width() - margin));
-        const int y = qMax(0, qMin(twips(1200), area.height() - size.height() - margin));
-        setGeometry(QRect(QPoint(x, y), size));
+        put(QSize(twips(3285), twips(1785)));
         return;
     }
-    const int widest = qMax(designLabelWidth, qMin(2 * designLabelWidth, area.width() - 2 * margin - 2 * side - barWidth));
+    const int widest = qMax(designLabelWidth, qMin(2 * designLabelWidth, area.width() - 2 * side - barWidth));
     labelWidth = widest;
     need = lblErrMsg_->heightForWidth(labelWidth);
-    const int tallest = qMax(designLabelHeight, area.height() - 2 * margin - caption - below);
+    const int tallest = qMax(designLabelHeight, area.height() - caption - below);
     const bool scrolls = need > tallest;
     const int viewHeight = scrolls ? tallest : qMax(designLabelHeight, need);
     const int viewWidth = labelWidth + (scrolls ? barWidth : 0);
@@ -255,8 +359,5 @@ void ErrorPanel::place()
     view_->setGeometry(side, caption, viewWidth, viewHeight);
     const QSize size(viewWidth + 2 * side, caption + viewHeight + below);
     cmdErrOK_->setGeometry((size.width() - twips(900)) / 2, caption + viewHeight + twips(60), twips(900), twips(360));
-    const int x = qMax(0, qMin(twips(1350), area.width() - size.width() - margin));
-    const int y = qMax(0, qMin(twips(1200), area.height() - size.height() - margin));
-    setGeometry(QRect(QPoint(x, y), size));
+    put(size);
 }
-

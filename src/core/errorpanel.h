@@ -4,11 +4,17 @@
 // heartbeat ticks after the last one plus a reading time for its text, and
 // never while the pointer rests on it or while a window covers it (the
 // start-up splash). A message repeated back to back is one line with a
-// count. The frame grows to its text, up to what the window can hold, and
-// scrolls past that with the newest message in view. The counting lives in
-// ErrorPanelState so it can be driven without a window; ErrorPanel is the
-// frame itself.
+// count. Messages given under several titles are each shown under their
+// own title, inside a frame captioned "Messages"; a fold gathers items (the
+// controls refused while a logo transfer runs) into one message that names
+// each once. The frame grows to its text within the room the window gives
+// it, never over the widgets it is told to keep clear of (the control
+// panel), and scrolls past that with the newest message in view. The
+// counting lives in ErrorPanelState so it can be driven without a window;
+// ErrorPanel is the frame itself.
 #include <QGroupBox>
+#include <QList>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -27,7 +33,19 @@ public:
     static constexpr long kTicksPerChar = 2;
     static constexpr long kMaxTicks = 600;
 
+    // The frame's caption while messages of more than one title are shown.
+    static inline const QString kSeveralTitles = QStringLiteral("Messages");
+
     void show(const QString &msg, const QString &title);
+    // A message that gathers items: while the panel shows an open fold under
+    // `title`, that message becomes `msg` (naming `items`) and moves to the
+    // newest place; otherwise it is a new message. A closed fold is never
+    // added to again.
+    void showFold(const QString &msg, const QStringList &items, const QString &title);
+    // The items of the open fold under `title`, or none.
+    QStringList openFold(const QString &title) const;
+    // Closes every fold: what comes next starts a fold of its own.
+    void closeFolds();
     // Takes back a message shown earlier that has proved untrue (every line
     // of it, with its count); the panel hides when nothing is left. True
     // when the message was there.
@@ -45,8 +63,18 @@ public:
     static long ReadingTicks(const QString &text);
 
     bool visible() const { return visible_; }
+    // The title of the newest message.
     QString title() const { return title_; }
+    // What the frame's caption says: the one title of what it shows, or
+    // kSeveralTitles.
+    QString caption() const;
+    // The messages, one a line, newest last.
     QString text() const;
+    // The text as the panel shows it: the messages, and when they were given
+    // under several titles, each run of them below a heading of its title.
+    // `newestAt`, when given, is where the newest message's part begins
+    // (its heading, when it has one).
+    QString shownText(qsizetype *newestAt = nullptr) const;
     // The last message as shown (with its count), or empty.
     QString newest() const;
     long ticks() const { return ticks_; }
@@ -56,9 +84,14 @@ private:
     QString title_;
     struct Entry {
         QString msg;
+        QString title;
         int count = 1;
+        QStringList items; // a fold's items
+        bool open = false; // a fold that still takes items
         QString shown() const;
     };
+    bool severalTitles() const;
+    void added(const QString &title);
     QList<Entry> entries_;
     long ticks_ = -1; // ErrorPanelTicks: -1 idle, 0 hide at next tick
     bool hovered_ = false;
@@ -73,8 +106,14 @@ public:
 
     // ShowError(message, code, title); the code is not used.
     void ShowError(const QString &msg, long code, const QString &title);
+    // A message that gathers items (ErrorPanelState::showFold).
+    void ShowFold(const QString &msg, const QStringList &items, const QString &title);
+    void closeFolds() { state_.closeFolds(); }
     // Takes back a message that has proved untrue (ErrorPanelState::withdraw).
     void withdraw(const QString &msg);
+    // The panel never covers `w` (a sibling in the same window): it grows
+    // over the rest of the window instead.
+    void keepClearOf(QWidget *w);
     // The heartbeat's duty.
     void tick();
     void cmdErrOK_Click();
@@ -96,9 +135,12 @@ protected:
 private:
     void apply();
     void place();
+    // Where the frame may lie, in its window's client.
+    QRect room() const;
 
     ErrorPanelState state_;
     QLabel *lblErrMsg_;
     QScrollArea *view_;
     QPushButton *cmdErrOK_;
+    QList<QPointer<QWidget>> keepClear_;
 };

@@ -397,6 +397,9 @@ void BuildMainWidgets(QMainWindow *window, MainWidgets &w)
     w.lblImageSettings->hide();
 
     w.frameError = new ErrorPanel(c);
+    // However much it says, the panel leaves the keyer's controls free: it
+    // grows over the picture frame and below it.
+    w.frameError->keepClearOf(w.CONTROL_PANEL);
 
     // Labels that change while the program idles paint their own background,
     // so a new text repaints the label alone and not the frame behind it.

@@ -122,8 +122,13 @@ void Heartbeat::tmr_Delay_Timer()
         }
     });
     duty([&] {
-        if (w.frameError)
-            w.frameError->tick();
+        if (!w.frameError)
+            return;
+        // A transfer's refusals are one line; once it has ended, the next
+        // one's start a line of their own.
+        if (!st.LogoTransferRunning)
+            w.frameError->closeFolds();
+        w.frameError->tick();
     });
     duty([&] { poll(); });
 }

@@ -6,6 +6,8 @@
 #include "iport.h"
 #include "transport.h"
 
+#include <QStringList>
+
 void LinkContext::ShowError(const QString &msg, long code, const QString &title)
 {
     if (w.frameError)
@@ -37,13 +39,24 @@ bool RefusedDuringTransfer(LinkContext &ctx, const QString &what)
     return RefusedDuringTransfer(ctx.state, ctx.w, what);
 }
 
+QString RefusedNote(const QStringList &refused)
+{
+    if (refused.size() == 1)
+        return refused.first() + QStringLiteral(" refused: a logo transfer is running. Try again when it has ended.");
+    return QStringLiteral("Refused while a logo transfer is running: %1. Try again when it has ended.")
+        .arg(refused.join(QStringLiteral(", ")));
+}
+
 bool RefusedDuringTransfer(const SharedState &state, MainWidgets &w, const QString &what)
 {
     if (!state.LogoTransferRunning)
         return false;
-    if (w.frameError)
-        w.frameError->ShowError(
-            what + QStringLiteral(" refused: a logo transfer is running. Try again when it has ended."), 0,
-            QStringLiteral("Note!"));
+    if (w.frameError) {
+        // Every refusal of one transfer in one line, each thing named once.
+        QStringList refused = w.frameError->state().openFold(kRefusedTitle);
+        if (!refused.contains(what))
+            refused << what;
+        w.frameError->ShowFold(RefusedNote(refused), refused, kRefusedTitle);
+    }
     return true;
 }

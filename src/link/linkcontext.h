@@ -4,6 +4,8 @@
 // clock, plus the link's own parts once they exist. Hooks into the other
 // subsystems are set by the main window; an unset hook does nothing.
 #include <QByteArray>
+#include <QString>
+#include <QStringList>
 #include <functional>
 
 struct SharedState;
@@ -52,6 +54,15 @@ bool SendOrTell(LinkContext &ctx, const QByteArray &text, const QString &notDone
 
 // While a logo transfer runs, nothing may splice bytes into it: a sender
 // asks here first. True (with a note in the panel) when `what` must not run.
+// The notes of one transfer are one line under kRefusedTitle that names
+// everything refused (RefusedNote); the heartbeat closes it when the
+// transfer has ended, so the next transfer's refusals start a line of their
+// own.
 bool RefusedDuringTransfer(LinkContext &ctx, const QString &what);
 // The same for the parts of the window that do not hold the link.
 bool RefusedDuringTransfer(const SharedState &state, MainWidgets &w, const QString &what);
+inline const QString kRefusedTitle = QStringLiteral("Refused During Transfer");
+// "TAKE refused: a logo transfer is running. Try again when it has ended."
+// for one; "Refused while a logo transfer is running: TAKE, Fade Speed. Try
+// again when it has ended." for more.
+QString RefusedNote(const QStringList &refused);

@@ -34,6 +34,11 @@ class TestErrorPanel : public QObject
     Q_OBJECT
 private slots:
     void accumulatesAndRetitles();
+    void eachTitleOverItsOwnMessages_data();
+    void eachTitleOverItsOwnMessages();
+    void foldGathersUntilClosed();
+    void keepsClearOfTheControls_data();
+    void keepsClearOfTheControls();
     void staysLongEnoughToRead_data();
     void staysLongEnoughToRead();
     void staysWhilePointerRests();
@@ -55,6 +60,9 @@ private slots:
     void promptCloseActsAsCancel();
 };
 
+// Three messages within the panel's time: one panel, the third title the
+// newest, three messages; given under three titles, each is shown under its
+// own and the frame says "Messages".
 void TestErrorPanel::accumulatesAndRetitles()
 {
     QWidget host;
@@ -63,8 +71,127 @@ void TestErrorPanel::accumulatesAndRetitles()
     panel.ShowError("second", 0, "Two");
     panel.ShowError("third", 0, "Three");
     QVERIFY(!panel.isHidden());
-    QCOMPARE(panel.title(), QString("Three"));
-    QCOMPARE(panel.lblErrMsg()->text(), QString("first\r\nsecond\r\nthird"));
+    QCOMPARE(panel.state().title(), QString("Three"));
+    QCOMPARE(panel.state().text(), QString("first\r\nsecond\r\nthird"));
+    QCOMPARE(panel.title(), QString("Messages"));
+    QCOMPARE(panel.lblErrMsg()->text(), QString("\u2014 One \u2014\r\nfirst\r\n\u2014 Two \u2014\r\nsecond\r\n"
+                                                "\u2014 Three \u2014\r\nthird"));
+    QCOMPARE(panel.geometry(), QRect(twips(1350), twips(1200), twips(3285), twips(1785)));
+}
+
+void TestErrorPanel::eachTitleOverItsOwnMessages_data()
+{
+    QTest::addColumn<QStringList>("shown"); // title|message
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("text");
+    const QString refused = "Refused During Transfer|Refused while a logo transfer is running: TAKE, Mix Ratio. "
+                            "Try again when it has ended.";
+    QTest::newRow("one title: its messages, no heading")
+        << QStringList{"Task Done|Image 1 has been downloaded and saved.", "Task Done|Image 2 has been downloaded."}
+        << "Task Done" << "Image 1 has been downloaded and saved.\r\nImage 2 has been downloaded.";
+    QTest::newRow("refusals, then the send's end")
+        << QStringList{refused, "Task Done|Image 1 has been downloaded and saved."} << "Messages"
+        << "\u2014 Refused During Transfer \u2014\r\nRefused while a logo transfer is running: TAKE, Mix Ratio. Try "
+           "again when it has ended.\r\n\u2014 Task Done \u2014\r\nImage 1 has been downloaded and saved.";
+    QTest::newRow("a run of one title under one heading")
+        << QStringList{"Note!|a", "Note!|b", "Task Done|c", "Note!|d"} << "Messages"
+        << "\u2014 Note! \u2014\r\na\r\nb\r\n\u2014 Task Done \u2014\r\nc\r\n\u2014 Note! \u2014\r\nd";
+}
+
+void TestErrorPanel::eachTitleOverItsOwnMessages()
+{
+    QFETCH(QStringList, shown);
+    QFETCH(QString, caption);
+    QFETCH(QString, text);
+    QWidget host;
+    host.resize(twips(8115), twips(4950));
+    ErrorPanel panel(&host);
+    for (const QString &m : shown)
+        panel.ShowError(m.section('|', 1), 0, m.section('|', 0, 0));
+    QCOMPARE(panel.title(), caption);
+    QCOMPARE(panel.lblErrMsg()->text(), text);
+    QCOMPARE(panel.state().title(), shown.last().section('|', 0, 0));
+    // Read for as long as all of it takes.
+    QCOMPARE(panel.state().ticks(), ErrorPanelState::ReadingTicks(text));
+    // After OK, one message under one title again.
+    panel.cmdErrOK_Click();
+    panel.ShowError("x", 0, "Note!");
+    QCOMPARE(panel.title(), QString("Note!"));
+    QCOMPARE(panel.lblErrMsg()->text(), QString("x"));
+}
+
+// A fold gathers its items into one message at the newest place until it
+// is closed; after that the same title starts a message of its own.
+void TestErrorPanel::foldGathersUntilClosed()
+{
+    QWidget host;
+    host.resize(twips(8115), twips(4950));
+    ErrorPanel panel(&host);
+    QVERIFY(panel.state().openFold("R").isEmpty());
+    panel.ShowFold("A only", {"A"}, "R");
+    panel.ShowError("other", 0, "Note!");
+    QCOMPARE(panel.state().openFold("R"), QStringList{"A"});
+    QVERIFY(panel.state().openFold("Note!").isEmpty());
+    panel.ShowFold("A and B", {"A", "B"}, "R");
+    QCOMPARE(panel.state().text(), QString("other\r\nA and B"));
+    QCOMPARE(panel.state().newest(), QString("A and B"));
+    QCOMPARE(panel.state().title(), QString("R"));
+    panel.closeFolds();
+    QVERIFY(panel.state().openFold("R").isEmpty());
+    panel.ShowFold("C only", {"C"}, "R");
+    QCOMPARE(panel.state().text(), QString("other\r\nA and B\r\nC only"));
+    QCOMPARE(panel.lblErrMsg()->text(),
+             QString("\u2014 Note! \u2014\r\nother\r\n\u2014 R \u2014\r\nA and B\r\nC only"));
+    // Once the panel has hidden, nothing is open.
+    panel.cmdErrOK_Click();
+    QVERIFY(panel.state().openFold("R").isEmpty());
+    panel.ShowFold("D only", {"D"}, "R");
+    QCOMPARE(panel.lblErrMsg()->text(), QString("D only"));
+    QCOMPARE(panel.title(), QString("R"));
+}
+
+void TestErrorPanel::keepsClearOfTheControls_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("length");
+    QTest::newRow("one short") << 1 << 20;
+    QTest::newRow("one just too long for the design size") << 1 << 260;
+    QTest::newRow("two long") << 2 << 300;
+    QTest::newRow("a long failure") << 1 << 900;
+    QTest::newRow("eight long, scrolling") << 8 << 400;
+}
+
+// Next to the panel's place lies the control panel: however much the panel
+// says, it grows over the rest of the window and never over it.
+void TestErrorPanel::keepsClearOfTheControls()
+{
+    QFETCH(int, count);
+    QFETCH(int, length);
+    QWidget host;
+    host.resize(twips(8115), twips(4950));
+    QWidget controls(&host);
+    controls.setGeometry(twips(5940), twips(60), twips(2085), twips(4695));
+    ErrorPanel panel(&host);
+    panel.keepClearOf(&controls);
+    host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    for (int i = 0; i < count; ++i) {
+        QString m = QStringLiteral("Message %1:").arg(i);
+        while (m.size() < length)
+            m += QStringLiteral(" word");
+        panel.ShowError(m, 0, i % 2 ? "Task Done" : "Note!");
+        QVERIFY2(!panel.geometry().intersects(controls.geometry()),
+                 qPrintable(QString("panel %1,%2 %3x%4").arg(panel.x()).arg(panel.y()).arg(panel.width())
+                                .arg(panel.height())));
+        QVERIFY(host.rect().contains(panel.geometry()));
+        QVERIFY(panel.rect().contains(panel.cmdErrOK()->geometry()));
+        QLabel *label = panel.lblErrMsg();
+        QVERIFY(label->heightForWidth(label->width()) <= label->height());
+        QVERIFY(label->width() <= panel.messageView()->viewport()->width());
+    }
+    // Short again after OK: the design place.
+    panel.cmdErrOK_Click();
+    panel.ShowError("x", 0, "T");
     QCOMPARE(panel.geometry(), QRect(twips(1350), twips(1200), twips(3285), twips(1785)));
 }
 
@@ -145,7 +272,8 @@ void TestErrorPanel::heldUntilReleasedThenReadInFull()
     for (int i = 0; i < 1000; ++i)
         panel.tick();
     QVERIFY(!panel.isHidden());
-    const QString text = "said before the splash\r\nsaid under the splash";
+    const QString text = "\u2014 Form_Load \u2014\r\nsaid before the splash\r\n\u2014 StartCom 02 \u2014\r\nsaid under "
+                         "the splash";
     QCOMPARE(panel.lblErrMsg()->text(), text);
     panel.setHeld(false);
     const long reading = ErrorPanelState::ReadingTicks(text);

@@ -140,7 +140,16 @@ void TestDiagMenu::refusedWhileTransferRuns()
     QVERIFY(r.dialogs.asked.isEmpty());
     QCOMPARE(notes.size(), 23);
     QCOMPARE(notes.first(), QString("Toggle TAKE refused: a logo transfer is running. Try again when it has ended."));
-    QCOMPARE(notes.at(15), QString("Wakeup TQ refused: a logo transfer is running. Try again when it has ended."));
+    // The notes of the one transfer are one line that names every item.
+    QStringList items;
+    for (int i = 0; i < diag::kItemCount; ++i)
+        if (i != 23)
+            items << diag::Caption(i);
+    QCOMPARE(notes.at(15), "Refused while a logo transfer is running: " + items.mid(0, 16).join(", ")
+                               + ". Try again when it has ended.");
+    QCOMPARE(notes.last(), "Refused while a logo transfer is running: " + items.join(", ")
+                               + ". Try again when it has ended.");
+    QCOMPARE(r.panelTitle(), QString("Refused During Transfer"));
     QVERIFY(!r.state.SDUploadMode);
     // Exactly the transfer: status request, fade off, TAKE off, load, 64 rows, fade back twice.
     const QByteArray out = r.sent();

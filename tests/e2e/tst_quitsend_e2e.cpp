@@ -254,7 +254,10 @@ void TestQuitSendE2E::keyerControlsRefusedDuringASend()
 
     QVERIFY(done);
     QVERIFY2(panelAfterTake.contains("TAKE" + kRefusedTail), qPrintable(panelAfterTake));
-    QVERIFY2(panelAfterFade.contains("Fade Speed" + kRefusedTail), qPrintable(panelAfterFade));
+    // Both refusals of the send in one line.
+    QVERIFY2(panelAfterFade.contains("Refused while a logo transfer is running: TAKE, Fade Speed. Try again when it "
+                                     "has ended."),
+             qPrintable(panelAfterFade));
     QCOMPARE(colour::backColour(w.optTAKE), take);
     QCOMPARE(fadeWhileHeld, fade);
     QCOMPARE(w.hscrFade->value(), fade);

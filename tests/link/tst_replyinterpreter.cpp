@@ -289,7 +289,9 @@ void TestReplyInterpreter::storeWordOnTheLastStream()
     }
     f.interp.ProcessData(line);
     QCOMPARE(f.w.frameError->state().text(), expected);
-    QCOMPARE(f.w.frameError->title(), title);
+    QCOMPARE(f.w.frameError->state().title(), title);
+    // The erase's note and the word under one title, or each under its own.
+    QCOMPARE(f.w.frameError->title(), title == "Task Done" ? title : ErrorPanelState::kSeveralTitles);
     QVERIFY(f.state.LastStream.warning.isEmpty());
 }
 

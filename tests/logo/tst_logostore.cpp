@@ -678,7 +678,7 @@ void TestLogoStore::refusedWhileTransferRuns()
 
     QCOMPARE(r.dialogs.folders.size(), 0); // no open dialog
     compareSnapshots(Snapshot::of(r, 1), before);
-    QCOMPARE(r.errorTitle(), QStringLiteral("Note!"));
+    QCOMPARE(r.errorTitle(), QString("Refused During Transfer"));
     QCOMPARE(r.errorText(), what + " refused: a logo transfer is running. Try again when it has ended.");
 
     // Once the transfer has ended the same item loads the file.

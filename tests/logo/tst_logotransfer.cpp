@@ -746,10 +746,11 @@ void TestLogoTransfer::othersRefusedWhileRunning()
     expected << HdRows(p) << kTrailer;
     QCOMPARE(rig.texts(), expected);
     const QString panel = rig.panelText();
-    QVERIFY(panel.contains("Send Logo refused: a logo transfer is running."));
-    QVERIFY(panel.contains("Text export refused"));
-    QVERIFY(panel.contains("Terminal line refused"));
-    QCOMPARE(rig.panelTitle(), QString("Note!"));
+    // The refusals of the one transfer: one line naming each.
+    QVERIFY2(panel.contains("Refused while a logo transfer is running: Send Logo, Text export, Terminal line. Try "
+                            "again when it has ended."),
+             qPrintable(panel));
+    QCOMPARE(rig.panelTitle(), QString("Refused During Transfer"));
     QVERIFY(!RefusedDuringTransfer(rig.ctx, "Terminal line"));
     VerifyReleased(rig);
 }

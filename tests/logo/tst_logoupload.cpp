@@ -121,7 +121,7 @@ void TestLogoUpload::requestRefused_data()
     QTest::newRow("model 1") << 1 << "" << "VO-1: No Can Do" << false;
     QTest::newRow("model 0") << 0 << "" << "VO-1: No Can Do" << false;
     QTest::newRow("cancelled") << 5 << "cancel" << "" << true;
-    QTest::newRow("transfer running: asked first") << 1 << "transfer" << "Note!" << false;
+    QTest::newRow("transfer running: asked first") << 1 << "transfer" << "Refused During Transfer" << false;
     QTest::newRow("commands held") << 5 << "hold" << "Task incomplete" << true;
     QTest::newRow("traffic suspended") << 5 << "suspend" << "Task incomplete" << true;
     QTest::newRow("an upload already armed") << 5 << "armed" << "Note!" << false;

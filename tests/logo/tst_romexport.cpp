@@ -218,7 +218,7 @@ void TestRomExport::refusedDuringATransfer()
     rig.state.LogoTransferRunning = true;
     rig.rom.mnuXilinxLogo_Click();
     QVERIFY(!QFile::exists(QDir(rig.dir.path()).filePath("pic.txt")));
-    QCOMPARE(rig.panelTitle(), QStringLiteral("Note!"));
+    QCOMPARE(rig.panelTitle(), QStringLiteral("Refused During Transfer"));
     QVERIFY(rig.state.LogoTransferRunning); // the running transfer's flag is left alone
 }
 

@@ -8,6 +8,7 @@
 #include "core/sharedstate.h"
 #include "link/commandbuilder.h"
 #include "link/fakeport.h"
+#include "link/heartbeat.h"
 #include "link/linkcontext.h"
 #include "link/transport.h"
 #include "mainwin/keyerpanel.h"
@@ -113,6 +114,7 @@ private slots:
     void panelLock();
     void refusedDuringTransfer_data();
     void refusedDuringTransfer();
+    void refusalsOfOneSendAreOneLine();
 };
 
 void TestKeyerPanel::barRanges()
@@ -378,6 +380,60 @@ void TestKeyerPanel::refusedDuringTransfer()
     f.w.hscrFade->setValue(30);
     QCOMPARE(f.w.hscrFade->value(), 30);
     QCOMPARE(f.sent.value(0).first, 3);
+}
+
+// Whatever the operator tries during one send is one line naming each thing
+// once, under its own title; the send's own report stands under its title;
+// the next send's refusals are a line of their own.
+void TestKeyerPanel::refusalsOfOneSendAreOneLine()
+{
+    WireFixture f;
+    Heartbeat beat(f.ctx);
+    f.w.NTSC_PAL[0]->click();
+    f.w.hscrMix->setValue(40);
+    f.w.frameError->cmdErrOK_Click();
+    auto during = [&](bool on) {
+        f.state.LogoTransferRunning = on;
+        f.state.SuspendTraffic = on;
+        beat.tmr_Delay_Timer();
+    };
+    during(true);
+    f.sent.clear();
+    f.w.optTAKE->click();
+    f.w.hscrFade->triggerAction(QAbstractSlider::SliderSingleStepSub);
+    f.w.hscrMix->triggerAction(QAbstractSlider::SliderPageStepSub);
+    beat.tmr_Delay_Timer(); // the send goes on
+    f.w.optTAKE->click();
+    f.w.NTSC_PAL[1]->click();
+    f.w.hscrMix->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    QCoreApplication::processEvents();
+    QVERIFY(f.sent.isEmpty());
+    const QString first = "Refused while a logo transfer is running: TAKE, Fade Speed, Mix Ratio, Video standard. "
+                          "Try again when it has ended.";
+    QCOMPARE(f.w.frameError->state().text(), first);
+    QCOMPARE(f.w.frameError->title(), kRefusedTitle);
+    QCOMPARE(f.w.frameError->lblErrMsg()->text(), first);
+
+    // The send ends and says so: each under its own title.
+    during(false);
+    f.ctx.ShowError("Image 1 has been downloaded and saved.", 0, "Task Done");
+    QCOMPARE(f.w.frameError->title(), QString("Messages"));
+    QCOMPARE(f.w.frameError->lblErrMsg()->text(), QString("\u2014 Refused During Transfer \u2014\r\n") + first
+                                                      + "\r\n\u2014 Task Done \u2014\r\n"
+                                                        "Image 1 has been downloaded and saved.");
+
+    // The next send, while the panel still shows: a line of its own.
+    during(true);
+    f.w.hscrMix->triggerAction(QAbstractSlider::SliderPageStepSub);
+    f.w.optTAKE->click();
+    QCoreApplication::processEvents();
+    QVERIFY(f.sent.isEmpty());
+    QCOMPARE(f.w.frameError->state().text(),
+             first + "\r\nImage 1 has been downloaded and saved.\r\n"
+                     "Refused while a logo transfer is running: Mix Ratio, TAKE. Try again when it has ended.");
+    during(false);
+    f.w.hscrMix->triggerAction(QAbstractSlider::SliderPageStepSub);
+    QCOMPARE(f.sent.value(0).first, 4);
 }
 
 QTEST_MAIN(TestKeyerPanel)

@@ -538,16 +538,20 @@ void TestStartup::startupMessagesOutlastTheSplash()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCOMPARE(QApplication::activeModalWidget(), nullptr);
 
-    // Shown whole, inside the window, for the full reading time.
+    // Shown whole (each under its title), inside the window, for the full
+    // reading time.
     const QLabel *label = panel->lblErrMsg();
-    QCOMPARE(label->text(), text);
+    const QString shown = panel->state().shownText();
+    QCOMPARE(label->text(), shown);
+    for (const QString &m : told)
+        QVERIFY(shown.contains(m));
     QVERIFY2(label->heightForWidth(label->width()) <= label->height(),
              qPrintable(QString("text needs %1 px, has %2").arg(label->heightForWidth(label->width())).arg(label->height())));
     QVERIFY(panel->rect().contains(label->geometry()));
     QVERIFY(panel->rect().contains(panel->cmdErrOK()->geometry()));
     QVERIFY(!label->geometry().intersects(panel->cmdErrOK()->geometry()));
     QVERIFY(win->w.client->rect().contains(panel->geometry()));
-    const long reading = ErrorPanelState::ReadingTicks(text);
+    const long reading = ErrorPanelState::ReadingTicks(shown);
     for (long t = 1; t <= reading; ++t) {
         win->tmr_Delay_Timer();
         QVERIFY2(!panel->isHidden(), qPrintable(QString("hidden %1 ticks after the splash").arg(t)));

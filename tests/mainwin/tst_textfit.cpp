@@ -185,8 +185,9 @@ void TestTextFit::errorPanel()
     for (const auto &[msg, title] : messages)
         panel->ShowError(msg, 0, title);
     QVERIFY(!panel->isHidden());
-    QCOMPARE(panel->title(), QString("Task incomplete"));
-    QCOMPARE(panel->lblErrMsg()->text().count("\r\n"), 7);
+    QCOMPARE(panel->state().title(), QString("Task incomplete"));
+    QCOMPARE(panel->title(), ErrorPanelState::kSeveralTitles);
+    QCOMPARE(panel->state().text().count("\r\n"), 7);
     QVERIFY(panel->lblErrMsg()->text().contains("was erased: send the logo again once the unit is connected."));
 
     QStringList problems = TextFitProblems(panel);

@@ -334,7 +334,7 @@ void TestLocalScheduler::takeRefusedDuringTransfer()
     QCOMPARE(colour::backColour(w.optTAKE), colour::ButtonFace);
     QVERIFY(colour::backColour(w.Shape1[2]) != colour::Red);
     QCOMPARE(rig.window->scheduler().SchedUnitLogo, 0);
-    QCOMPARE(rig.panelTitle(), QString("Note!"));
+    QCOMPARE(rig.panelTitle(), QString("Refused During Transfer"));
     // Told once, not at every pass.
     QCOMPARE(rig.panelText().count("Scheduled TAKE on refused"), 1);
 

@@ -146,7 +146,7 @@ void TestScheduleSend::refusedDuringTransfer()
     rig.window->w.mnu_send_timing_schedule->trigger();
     QVERIFY(rig.dialogs.asked.isEmpty());
     QVERIFY(rig.port.sent().isEmpty());
-    QCOMPARE(rig.panelTitle(), QString("Note!"));
+    QCOMPARE(rig.panelTitle(), QString("Refused During Transfer"));
     QVERIFY(rig.panelText().contains("Send Timing Schedule refused"));
 }
 

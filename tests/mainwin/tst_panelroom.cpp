@@ -1,0 +1,278 @@
+// The error panel never covers the keyer's controls: however much it says
+// (long messages, many refusals, a long failure, the notes at the end of a
+// send), in the HD and the SD layout, it lies clear of every control of the
+// control panel, and a click on the mix bar while it shows reaches the unit.
+//
+// Each screen size and scale factor runs in a process of its own, on an
+// offscreen screen of that size (Qt reads both once, when it starts). With
+// TAVRIX_SCREEN set the test runs on the platform it is given (for a look
+// under Xvfb); with TAVRIX_PANEL_SHOTS naming a folder it leaves a picture
+// of the window there for every case, and one of the screen.
+#include "windowinput.h"
+
+#include "core/clock.h"
+#include "core/dialogs.h"
+#include "core/errorpanel.h"
+#include "core/mainwidgets.h"
+#include "core/settingsstore.h"
+#include "core/sharedstate.h"
+#include "link/fakeport.h"
+#include "link/linkcontext.h"
+#include "mainwin/frmtavrix4.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QUuid>
+#include <QtTest>
+
+namespace {
+
+QString Rect(const QRect &r)
+{
+    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+// A widget's rectangle in its top-level window.
+QRect InWindow(const QWidget *w)
+{
+    return QRect(w->mapTo(w->window(), QPoint(0, 0)), w->size());
+}
+
+struct Rig {
+    QTemporaryDir dir;
+    SharedState state;
+    SettingsStore settings{dir.path()};
+    FixedClock clock{QDateTime(QDate(2026, 1, 1), QTime(9, 5, 7))};
+    ScriptedDialogs dialogs;
+    FakePort port;
+    std::unique_ptr<frmTavrix4> win;
+
+    explicit Rig(const QString &model)
+    {
+        port.present << 1;
+        settings.save("ComPort", " 1");
+        settings.save("TQ_Model", model);
+        win = std::make_unique<frmTavrix4>(frmTavrix4::Env{state, settings, clock, &dialogs, &port, {"tavrix"},
+                                                            "tavrix-test-" + QUuid::createUuid().toString(QUuid::Id128)});
+        win->Form_Load();
+        // Time is the ticks the test gives.
+        win->tmr_Delay->stop();
+        win->tmrSplash->stop();
+        // On a slow machine the start-up may have run long enough for the
+        // splash to come up: it would take the clicks, so it goes.
+        if (QWidget *splash = QApplication::activeModalWidget())
+            splash->close();
+        win->show();
+    }
+    MainWidgets &w() { return win->w; }
+    ErrorPanel *panel() { return win->w.frameError; }
+    void ticks(int n)
+    {
+        for (int i = 0; i < n; ++i)
+            win->tmr_Delay_Timer();
+    }
+
+    // The notes of one case, given as the program gives them.
+    void say(const QString &notes)
+    {
+        const QString failure =
+            QStringLiteral("Image 2 was not stored: the line to the unit failed (the device was removed). Com-1 could "
+                           "not be written: the device /dev/ttyUSB0 has gone. The unit's store for image 2 was erased "
+                           "and holds no logo now. Plug the unit's cable in again, choose its port in the Com Select "
+                           "menu if it comes back under another name, and send the logo again.");
+        auto refuse = [this](const QStringList &what) {
+            state.LogoTransferRunning = true;
+            for (const QString &x : what)
+                RefusedDuringTransfer(state, w(), x);
+            state.LogoTransferRunning = false;
+            ticks(1);
+        };
+        if (notes == "long messages") {
+            for (int i = 1; i <= 8; ++i)
+                win->w.frameError->ShowError(QStringLiteral("Message %1: ").arg(i) + QString("word ").repeated(50)
+                                                 + QStringLiteral("end %1.").arg(i),
+                                             0, i % 3 ? "Note!" : "Task incomplete");
+        } else if (notes == "many refusals") {
+            refuse({"TAKE", "Fade Speed", "Mix Ratio", "TAKE On Time", "TAKE Cycle Time", "Video standard",
+                    "Moving the logo", "Logo selection", "Open Logo File", "Send Logo", "Text export", "Get Logo",
+                    "Port change", "Port search", "The banner request", "Send Timing Schedule", "Typed line"});
+        } else if (notes == "a long failure") {
+            win->w.frameError->ShowError(failure + QStringLiteral(" ") + failure, 0, "Task incomplete");
+        } else { // the end of a send
+            refuse({"TAKE", "Fade Speed", "Mix Ratio", "TAKE"});
+            win->w.frameError->ShowError("Image 1 has been downloaded and saved.", 0, "Task Done");
+        }
+        QCoreApplication::processEvents();
+    }
+
+    // Every control of the control panel the window shows.
+    QList<QWidget *> controls()
+    {
+        QList<QWidget *> out{win->w.CONTROL_PANEL};
+        for (QWidget *c : win->w.CONTROL_PANEL->findChildren<QWidget *>())
+            if (c->isVisibleTo(win.get()))
+                out << c;
+        return out;
+    }
+};
+
+} // namespace
+
+class TestPanelRoom : public QObject
+{
+    Q_OBJECT
+private slots:
+    void leavesTheControlsFree_data();
+    void leavesTheControlsFree();
+    void clickOnMixReachesTheUnit_data();
+    void clickOnMixReachesTheUnit();
+};
+
+void TestPanelRoom::leavesTheControlsFree_data()
+{
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<QString>("notes");
+    for (const char *layout : {"HD", "SD"})
+        for (const char *notes : {"long messages", "many refusals", "a long failure", "the end of a send"})
+            QTest::addRow("%s, %s", layout, notes) << QString(layout == QByteArray("HD") ? " 5" : " 4") << notes;
+}
+
+void TestPanelRoom::leavesTheControlsFree()
+{
+    QFETCH(QString, model);
+    QFETCH(QString, notes);
+    Rig r(model);
+    QVERIFY(QTest::qWaitForWindowExposed(r.win.get()));
+    QTest::qWait(50); // the second fit, with the frame known
+    QCOMPARE(r.state.HDUnit, model == " 5");
+    QVERIFY(r.w().hscrTimeOn->isVisibleTo(r.win.get()) == !r.state.HDUnit);
+    r.panel()->cmdErrOK_Click();
+    r.say(notes);
+    ErrorPanel *panel = r.panel();
+    QVERIFY(panel->isVisible());
+    if (notes != "the end of a send")
+        QVERIFY2(panel->width() > twips(3285) || panel->height() > twips(1785), qPrintable(Rect(panel->geometry())));
+
+    if (const QString shots = qEnvironmentVariable("TAVRIX_PANEL_SHOTS"); !shots.isEmpty()) {
+        QDir().mkpath(shots);
+        const QString name = QStringLiteral("%1-x%2-%3.png")
+                                 .arg(qEnvironmentVariable("TAVRIX_SCREEN"), qEnvironmentVariable("QT_SCALE_FACTOR", "1"),
+                                      QString(QTest::currentDataTag()).replace(QRegularExpression("[^A-Za-z0-9]+"), "-"));
+        r.win->grab().save(QDir(shots).filePath(name));
+        // And the screen as it shows (under a window system: its pixels at
+        // the scale factor).
+        QTest::qWait(200);
+        if (QScreen *screen = r.win->screen())
+            screen->grabWindow(0).save(QDir(shots).filePath(QString(name).replace(".png", "-screen.png")));
+    }
+
+    const QRect at = InWindow(panel);
+    QStringList problems;
+    for (QWidget *c : r.controls())
+        if (at.intersects(InWindow(c)))
+            problems << QStringLiteral("the panel at %1 covers %2 at %3").arg(Rect(at), c->objectName(), Rect(InWindow(c)));
+    // In sight in the window's client, its OK inside it and the text whole
+    // in its view (or scrolled there).
+    const QRect sight = InWindow(r.w().clientView->viewport());
+    if (!sight.contains(at))
+        problems << QStringLiteral("the panel at %1 is not all in sight %2").arg(Rect(at), Rect(sight));
+    if (!panel->rect().contains(panel->cmdErrOK()->geometry()))
+        problems << QStringLiteral("OK lies outside the panel");
+    const QLabel *label = panel->lblErrMsg();
+    if (label->heightForWidth(label->width()) > label->height() || label->width() > panel->messageView()->viewport()->width())
+        problems << QStringLiteral("the text does not fit its label");
+    if (!problems.isEmpty())
+        qWarning("%s", qPrintable(problems.join('\n')));
+    QVERIFY2(problems.isEmpty(), qPrintable(QStringLiteral("screen %1, scale %2")
+                                                .arg(qEnvironmentVariable("TAVRIX_SCREEN"),
+                                                     qEnvironmentVariable("QT_SCALE_FACTOR", "1"))));
+}
+
+void TestPanelRoom::clickOnMixReachesTheUnit_data()
+{
+    QTest::addColumn<QString>("model");
+    QTest::newRow("HD") << " 5";
+    QTest::newRow("SD") << " 4";
+}
+
+// As the operator does after a send: the panel still shows the refusals and
+// the send's end, and a click on the mix bar's left part (where the panel
+// used to reach) lowers the mix by a page; the mix command goes out.
+void TestPanelRoom::clickOnMixReachesTheUnit()
+{
+    QFETCH(QString, model);
+    Rig r(model);
+    QVERIFY(QTest::qWaitForWindowExposed(r.win.get()));
+    QTest::qWait(50);
+    r.ticks(100); // the link settles
+    r.panel()->cmdErrOK_Click();
+    r.say("the end of a send");
+    r.say("long messages");
+    QVERIFY(r.panel()->isVisible());
+    QScrollBar *mix = r.w().hscrMix;
+    const int before = mix->value();
+    QVERIFY(before >= 10);
+    r.w().clientView->ensureWidgetVisible(mix, 0, 0);
+    r.port.clearRecord();
+    const QPoint leftPart(mix->width() / 5, mix->height() / 2);
+    QCOMPARE(r.win->childAt(input::At(mix, leftPart)), static_cast<QWidget *>(mix));
+    QVERIFY(!InWindow(r.panel()).intersects(InWindow(r.w().CONTROL_PANEL)));
+    QVERIFY(InWindow(r.w().clientView->viewport()).contains(InWindow(r.panel())));
+    input::Press(mix, leftPart);
+    input::Release(mix, leftPart);
+    QCOMPARE(mix->value(), before - mix->pageStep());
+    r.ticks(4);
+    // "AFL" with the byte 100 - mix, and four blanks.
+    const QByteArray expected = QByteArray("AFL") + char(100 - mix->value()) + "    ";
+    QVERIFY2(r.port.sent().contains(expected), qPrintable(QString::fromLatin1(r.port.sent().toHex(' '))));
+    QVERIFY(r.panel()->isVisible());
+}
+
+int main(int argc, char *argv[])
+{
+    if (!qEnvironmentVariableIsSet("TAVRIX_SCREEN")) {
+        QCoreApplication app(argc, argv);
+        QTemporaryDir dir;
+        struct Screen {
+            int width, height;
+            const char *scale;
+        };
+        int failed = 0;
+        // The last is too small for the window: its client scrolls.
+        for (const Screen &s : {Screen{1366, 768, "1"}, Screen{1366, 768, "1.5"}, Screen{1280, 1024, "1"},
+                                Screen{1280, 1024, "1.5"}, Screen{800, 600, "1.5"}}) {
+            const QString config = dir.filePath(QStringLiteral("screen-%1x%2.json").arg(s.width).arg(s.height));
+            QFile f(config);
+            if (!f.open(QIODevice::WriteOnly)
+                || f.write(QStringLiteral(R"({"screens": [{"name": "s", "x": 0, "y": 0, "width": %1, "height": %2,
+                                             "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})")
+                               .arg(s.width).arg(s.height).toLatin1()) < 0)
+                return 1;
+            f.close();
+            QProcess child;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert("TAVRIX_SCREEN", QStringLiteral("%1x%2").arg(s.width).arg(s.height));
+            env.insert("QT_SCALE_FACTOR", s.scale);
+            env.insert("QT_QPA_PLATFORM", "offscreen:configfile=" + config);
+            child.setProcessEnvironment(env);
+            child.setProcessChannelMode(QProcess::ForwardedChannels);
+            child.start(QCoreApplication::applicationFilePath(), app.arguments().mid(1));
+            if (!child.waitForFinished(300000) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
+                ++failed;
+        }
+        return failed;
+    }
+    QApplication app(argc, argv);
+    TestPanelRoom test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_panelroom.moc"

@@ -45,6 +45,8 @@ public:
     // when the file could not be written (told in the error panel), so that
     // the caller can ask for another name.
     bool WriteLogoFile(const QString &fileName);
+    // The last WriteLogoFile wrote its file.
+    bool written() const { return written_; }
 
     bool SaveAsMonoBmp = false;
     bool SaveAsColorBmp = false;
@@ -63,6 +65,10 @@ private:
     void saveMono(const std::shared_ptr<MonoJob> &job);
     void saveColour(const std::shared_ptr<ColourJob> &job);
     void status(const QString &text, bool repaint = false);
+    // The bar and the time to go of the HD stream, after each chunk.
+    void showStreamProgress();
+    // The status names the file a picture was saved to.
+    void showSaved(const QString &fileName);
     void showError(const QString &msg, const QString &title);
     bool requestSendable();
 
@@ -79,4 +85,5 @@ private:
     int32_t rgbWidth_ = 0;
     int32_t rgbHeight_ = 0;
     QByteArray monoData_;
+    bool written_ = false;
 };

@@ -45,8 +45,6 @@ public:
     // when the file could not be written (told in the error panel), so that
     // the caller can ask for another name.
     bool WriteLogoFile(const QString &fileName);
-    // The last WriteLogoFile wrote its file.
-    bool written() const { return written_; }
 
     bool SaveAsMonoBmp = false;
     bool SaveAsColorBmp = false;
@@ -85,5 +83,5 @@ private:
     int32_t rgbWidth_ = 0;
     int32_t rgbHeight_ = 0;
     QByteArray monoData_;
-    bool written_ = false;
+    bool written_ = false; // the last WriteLogoFile wrote its file
 };

@@ -44,6 +44,14 @@ QByteArray sdBlock(const QByteArray &logoData)
     return b;
 }
 
+// What the status says once the picture is saved to `path`: the whole path,
+// or its middle left out where the label is too narrow for it.
+QString savedStatus(const QLabel *label, const QString &path)
+{
+    return label->fontMetrics().elidedText("Saved as " + QDir::toNativeSeparators(path), Qt::ElideMiddle,
+                                           label->contentsRect().width());
+}
+
 QByteArray pattern(int n)
 {
     QByteArray b;
@@ -192,7 +200,7 @@ void TestLogoUpload::sdBlockIsStoredAndSaved()
     const QByteArray file = rig.contents(path);
     QCOMPARE(file, logo::MonoLogoBitmap(picture, false));
     QVERIFY(!rig.upload.SaveAsMonoBmp);
-    QCOMPARE(rig.w.lblUpLoadStatus->text(), "Saved as " + QDir::toNativeSeparators(path));
+    QCOMPARE(rig.w.lblUpLoadStatus->text(), savedStatus(rig.w.lblUpLoadStatus, path));
 
     // Negative ticked: the slot's bytes as they are.
     rig.w.NEGATE->setChecked(true);
@@ -271,7 +279,7 @@ void TestLogoUpload::hdStreamIsConvertedAndSaved()
     QCOMPARE(rig.dialogs.asked, QStringList());
     rig.settle();
     QCOMPARE(rig.dialogs.asked, QStringList{kSaveCaption});
-    QCOMPARE(rig.w.lblUpLoadStatus->text(), "Saved as " + QDir::toNativeSeparators(path));
+    QCOMPARE(rig.w.lblUpLoadStatus->text(), savedStatus(rig.w.lblUpLoadStatus, path));
 
     QImage img(path);
     QCOMPARE(img.size(), QSize(64, 8));
@@ -448,7 +456,7 @@ void TestLogoUpload::failedSaveAsksAgain()
         QVERIFY(!rig.w.lblUpLoadStatus->text().startsWith("Saved"));
         return;
     }
-    QCOMPARE(rig.w.lblUpLoadStatus->text(), "Saved as " + QDir::toNativeSeparators(good));
+    QCOMPARE(rig.w.lblUpLoadStatus->text(), savedStatus(rig.w.lblUpLoadStatus, good));
     if (hd) {
         QImage img(good);
         QCOMPARE(img.size(), QSize(16, 4));
@@ -562,7 +570,9 @@ void TestLogoUpload::barFollowsThePicture()
     rig.tick(2);
     rig.settle();
     QCOMPARE(QImage(path).size(), QSize(256, 64));
-    QCOMPARE(rig.w.lblUpLoadStatus->text(), "Saved as " + QDir::toNativeSeparators(path));
+    QCOMPARE(rig.w.lblUpLoadStatus->text(), savedStatus(rig.w.lblUpLoadStatus, path));
+    QVERIFY(rig.w.lblUpLoadStatus->text().startsWith("Saved as "));
+    QVERIFY(rig.w.lblUpLoadStatus->text().endsWith("logo 256x64.bmp"));
 }
 
 QTEST_MAIN(TestLogoUpload)

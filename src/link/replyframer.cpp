@@ -72,7 +72,10 @@ void ReplyFramer::feed(const QByteArray &bytes)
             append(b);
             sink_.progressVisible(true);
             ++s_.UploadRxCount;
-            sink_.status(QStringLiteral("Transfering"));
+            // Said at the stream's first byte: the upload adds the time to
+            // go to it as the chunks come in.
+            if (s_.UploadRxCount == 1)
+                sink_.status(QStringLiteral("Transfering"));
             s_.ReplyQuietTicks = kUploadQuiet;
             if (s_.UploadRxCount > kHdHeader) {
                 if (quint8(b) == 255) {

@@ -257,9 +257,12 @@ void LogoTransfer::picToTQ(Purpose purpose, bool eraseFirst)
 
 bool LogoTransfer::guards(Run &run)
 {
-    if (!st_.LinkReady)
+    // The text file holds only what the program has (the slot's picture and
+    // the key colours): it is written with no unit on the line.
+    const bool toUnit = run.purpose == Purpose::Send;
+    if (toUnit && !st_.LinkReady)
         return false;
-    if (!ctx_.port.isOpen()) {
+    if (toUnit && !ctx_.port.isOpen()) {
         ctx_.dialogs.beep();
         showError(QStringLiteral("No Valid COM Port Selected"), QStringLiteral("Communication Error!"));
         return false;

@@ -15,6 +15,8 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMetaObject>
@@ -116,6 +118,9 @@ void LogoUpload::mnuUpLoadLogo_Click()
             st_.UploadRxCount = 0;
             status(QStringLiteral("Waiting for Reply"), true);
             st_.HDUploadMode = true;
+            // The bar starts from nothing for this picture.
+            if (w_.ProgressBar1)
+                w_.ProgressBar1->setValue(0);
             upload_.clear();
             uploadVoid_ = false;
             overflowShown_ = false;
@@ -200,8 +205,11 @@ void LogoUpload::saveMono(const std::shared_ptr<MonoJob> &job)
             status(QStringLiteral("Saving Image"), true);
             SaveAsMonoBmp = true;
             monoData_ = job->logoData;
-            if (WriteLogoFile(name))
+            if (WriteLogoFile(name)) {
+                if (written_)
+                    showSaved(name);
                 return;
+            }
             // Not written: the job still holds the picture; the operator
             // chooses another place or cancels.
             start = name;
@@ -249,11 +257,42 @@ void LogoUpload::QNDL_Upload_do(const QByteArray &chunk)
                           QStringLiteral("QNDL_Upload_do "));
             }
         }
-        if (w_.ProgressBar1)
-            w_.ProgressBar1->setValue(logo::HdUploadProgress(upload_.size()));
+        showStreamProgress();
     } catch (...) {
         showError(DescribeCurrentException(), QStringLiteral("QNDL_Upload_do "));
     }
+}
+
+void LogoUpload::showStreamProgress()
+{
+    // Once the size group is in, the bar and the time to go count against
+    // this picture's own bytes; the receive step has ended the mode before
+    // it hands on the chunk with the end byte.
+    const bool ended = !st_.HDUploadMode;
+    const qsizetype stream = logo::HdStreamBytes(upload_);
+    if (stream <= 0) {
+        if (w_.ProgressBar1)
+            w_.ProgressBar1->setValue(ended ? 100 : logo::HdUploadProgress(upload_.size()));
+        return;
+    }
+    if (w_.ProgressBar1)
+        w_.ProgressBar1->setValue(ended ? 100 : logo::HdUploadProgress(upload_.size(), stream));
+    const qint64 left = ended ? 0 : qMax<qint64>(0, stream - upload_.size());
+    const qint64 seconds = (left + IPort::kLineBytesPerSecond - 1) / IPort::kLineBytesPerSecond;
+    status(seconds > 0 ? QStringLiteral("Transfering: about %1 s to go").arg(seconds)
+                       : QStringLiteral("Transfering"));
+}
+
+void LogoUpload::showSaved(const QString &fileName)
+{
+    QLabel *label = w_.lblUpLoadStatus;
+    if (!label)
+        return;
+    // The whole path when it fits, else its middle left out.
+    const QString text = QStringLiteral("Saved as ") + QDir::toNativeSeparators(QFileInfo(fileName).absoluteFilePath());
+    const int room = label->contentsRect().width();
+    label->setText(room > 0 ? label->fontMetrics().elidedText(text, Qt::ElideMiddle, room) : text);
+    label->repaint();
 }
 
 // --- D. the conversion ---
@@ -308,7 +347,10 @@ void LogoUpload::saveColour(const std::shared_ptr<ColourJob> &job)
             rgbHeight_ = size.height;
             status(QStringLiteral("Conversion complete"));
             const bool done = WriteLogoFile(name);
-            status(QStringLiteral(" "));
+            if (written_)
+                showSaved(name);
+            else
+                status(QStringLiteral(" "));
             if (done)
                 return;
             // Not written: the job still holds the picture; the operator
@@ -332,6 +374,7 @@ bool LogoUpload::WriteLogoFile(const QString &fileName)
         status(QString(), true);
     };
     status(QString());
+    written_ = false;
     if (fileName.isEmpty()) {
         CommonDialogNote = QStringLiteral("no file selected");
         status(QString(), true);
@@ -376,6 +419,7 @@ bool LogoUpload::WriteLogoFile(const QString &fileName)
         }
         SaveAsMonoBmp = false;
         SaveAsColorBmp = false;
+        written_ = true;
         end();
     } catch (...) {
         showError(DescribeCurrentException(), title);

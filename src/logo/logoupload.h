@@ -63,6 +63,10 @@ private:
     void saveMono(const std::shared_ptr<MonoJob> &job);
     void saveColour(const std::shared_ptr<ColourJob> &job);
     void status(const QString &text, bool repaint = false);
+    // The bar and the time to go of the HD stream, after each chunk.
+    void showStreamProgress();
+    // The status names the file a picture was saved to.
+    void showSaved(const QString &fileName);
     void showError(const QString &msg, const QString &title);
     bool requestSendable();
 
@@ -79,4 +83,5 @@ private:
     int32_t rgbWidth_ = 0;
     int32_t rgbHeight_ = 0;
     QByteArray monoData_;
+    bool written_ = false; // the last WriteLogoFile wrote its file
 };

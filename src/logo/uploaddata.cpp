@@ -39,6 +39,22 @@ int HdUploadProgress(qsizetype storedBytes)
     return int(std::min(v, 100.0));
 }
 
+qsizetype HdStreamBytes(const QByteArray &stored)
+{
+    if (stored.size() < 4)
+        return 0;
+    const UploadSize size = UploadSizeOf(stored);
+    return std::min<qsizetype>(qsizetype(size.width) * 2 * size.height, kUploadMaxPictureBytes) + 1;
+}
+
+int HdUploadProgress(qsizetype storedBytes, qsizetype streamBytes)
+{
+    if (streamBytes <= 0)
+        return HdUploadProgress(storedBytes);
+    const qsizetype part = std::clamp<qsizetype>(storedBytes, 0, streamBytes);
+    return int(part * 100 / streamBytes);
+}
+
 UploadSize UploadSizeOf(const QByteArray &stored)
 {
     UploadSize s;

@@ -30,9 +30,17 @@ constexpr qsizetype kUploadCapacity = 524301;
 constexpr qsizetype kUploadMaxPictureBytes = 524288;
 constexpr qsizetype kUploadMinPictureBytes = 2048;
 
-// The progress shown while the stream comes in: stored bytes / 5242 rounded
-// (halves to even), at most 100.
+// The progress shown while the stream comes in, before its size is known:
+// stored bytes / 5242 rounded (halves to even), at most 100.
 int HdUploadProgress(qsizetype storedBytes);
+
+// The stream's bytes from its first picture byte to its end byte, as its
+// size group gives them: W x 2 x H (at most 524,288) and the end byte. 0
+// while fewer than the four size bytes are stored.
+qsizetype HdStreamBytes(const QByteArray &stored);
+// The progress once the size is known: the stored share of streamBytes in
+// whole percent, rounded down, so that 100 comes only with the last byte.
+int HdUploadProgress(qsizetype storedBytes, qsizetype streamBytes);
 
 struct UploadSize {
     int32_t width = 0;  // W: element 1 x 256 + element 0 + 1

@@ -1,5 +1,6 @@
 #include "settingsrestore.h"
 
+#include "gpicommand.h"
 #include "setuprules.h"
 #include "slotselector.h"
 #include "unitlayout.h"
@@ -10,6 +11,8 @@
 #include "core/numtext.h"
 #include "core/settingsstore.h"
 #include "core/sharedstate.h"
+#include "schedule/clockcommand.h"
+#include "schedule/dstrules.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -18,8 +21,11 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <exception>
+#include <limits>
+#include <optional>
 
 namespace {
 
@@ -31,6 +37,85 @@ struct StatementFailed {
 
 constexpr int kFirstStartHeight = 5750;
 constexpr int kReplyStripHeight = 6250;
+
+// A stored text as a message shows it (trimmed as the file's reader sees
+// it): a character that cannot be shown as "?", and a long text cut.
+QString shownText(const QString &text)
+{
+    constexpr qsizetype kLongest = 40;
+    QString t;
+    for (const QChar c : text)
+        t += c.isPrint() ? c : QLatin1Char('?');
+    if (t.size() > kLongest)
+        t = t.left(kLongest - 3) + QStringLiteral("...");
+    return t;
+}
+
+// The value of a text that is wholly a whole number (blanks around it
+// allowed), as the program writes numbers.
+std::optional<long> wholeInteger(const QString &text)
+{
+    static const QRegularExpression whole(QStringLiteral("^[+-]?[0-9]{1,9}$"));
+    const QString t = text.trimmed();
+    if (!whole.match(t).hasMatch())
+        return std::nullopt;
+    return t.toLong();
+}
+
+// The bar a stored level or TAKE time is restored to.
+QString barName(const QString &key)
+{
+    if (key == QLatin1String("Slider-INT"))
+        return QStringLiteral("intensity bar");
+    if (key == QLatin1String("Slider-MIX"))
+        return QStringLiteral("mix bar");
+    if (key == QLatin1String("Slider-FADE"))
+        return QStringLiteral("fade bar");
+    if (key == QLatin1String("TimeInt"))
+        return QStringLiteral("TAKE interval bar");
+    return QStringLiteral("TAKE on-time bar");
+}
+
+// A switch that only "True" turns on, or only "False" turns off: what a
+// stored text other than those two words was read as; empty for those two.
+QString switchReading(const QString &text, bool onlyTrueTurnsOn)
+{
+    const QString word = text.trimmed().toUpper();
+    if (word == QLatin1String("TRUE") || word == QLatin1String("FALSE"))
+        return {};
+    return onlyTrueTurnsOn ? QStringLiteral("read as False (only True turns it on)")
+                           : QStringLiteral("read as True (only False turns it off)");
+}
+
+// What a stored TQ_Model was read as, when it is not one of the model
+// numbers as the program writes them.
+QString modelReading(const QString &trimmed)
+{
+    const setuprules::ModelRule rule = setuprules::StoredModelRule(trimmed);
+    if (rule.unitModel == 0)
+        return QStringLiteral("names no unit model: the HD layout stays, and no logo can be chosen until the unit "
+                              "says it is the QNDL");
+    if (wholeInteger(trimmed))
+        return {};
+    QString model;
+    switch (rule.unitModel) {
+    case 1:
+        model = QStringLiteral("the VO-1 with one logo store (SD layout)");
+        break;
+    case 5:
+        model = QStringLiteral("the QNDL with 4 logo stores (HD layout)");
+        break;
+    default:
+        model = QStringLiteral("the %1-%2 with %2 logo stores (SD layout)")
+                    .arg(rule.unitModel == 15   ? QStringLiteral("RO")
+                             : rule.unitModel == 31 ? QStringLiteral("ZA")
+                                                    : QStringLiteral("TQ"),
+                         numtext::Plain(rule.unitModel));
+        break;
+    }
+    const qint64 number = qint64(numtext::ReadNumber(trimmed));
+    return QStringLiteral("read as %1, %2").arg(numtext::Plain(number), model);
+}
 
 } // namespace
 
@@ -108,6 +193,37 @@ QString SettingsRestore::ReplacedListsMessage(const QStringList &replaced, bool 
         + QStringLiteral(" no schedule row runs. Set the rows again in Schedule View and press SAVE.");
 }
 
+QString SettingsRestore::MisreadMessage(const QStringList &misread, const QString &place)
+{
+    if (misread.isEmpty())
+        return {};
+    const bool one = misread.size() == 1;
+    return (one ? QStringLiteral("This stored setting was read as something other than what it holds: ")
+                : QStringLiteral("These stored settings were read as something other than what they hold: "))
+        + misread.join(QStringLiteral("; "))
+        + (one ? QStringLiteral(". Tavrix uses this reading until the setting is corrected: close Tavrix, correct "
+                                "it in ")
+               : QStringLiteral(". Tavrix uses these readings until the settings are corrected: close Tavrix, "
+                                "correct them in "))
+        + place + QStringLiteral(", then start Tavrix again.");
+}
+
+void SettingsRestore::misread(const QString &key, const QString &text, const QString &reading)
+{
+    if (!reading.isEmpty())
+        misread_ << QStringLiteral("%1 was \"%2\": %3").arg(key, shownText(text.trimmed()), reading);
+}
+
+void SettingsRestore::checkNumber(const QString &key, const QString &text, long used, long low, long high,
+                                  const QString &beyond)
+{
+    const std::optional<long> whole = wholeInteger(text);
+    const bool inRange = used >= low && used <= high;
+    if (whole && *whole == used && inRange)
+        return;
+    misread(key, text, QStringLiteral("read as ") + numtext::Plain(used) + (inRange ? QString() : beyond));
+}
+
 QString SettingsRestore::correctedColourKey(const QString &key)
 {
     QString text = get(key, QStringLiteral("0")).trimmed();
@@ -136,6 +252,7 @@ QString SettingsRestore::correctedOneBit(const QString &key)
 void SettingsRestore::Form_SetUp()
 {
     reporting_ = true;
+    misread_.clear();
 
     run([&] {
         state_.SDUploadMode = false;
@@ -159,7 +276,11 @@ void SettingsRestore::Form_SetUp()
     restoreSchedule();
     restorePreviewOptions();
     restoreShowReply();
-    run([&] { layout_.ApplyStoredModel(get(QStringLiteral("TQ_Model"), QStringLiteral("5")).trimmed()); });
+    run([&] {
+        const QString model = get(QStringLiteral("TQ_Model"), QStringLiteral("5"));
+        misread(QStringLiteral("TQ_Model"), model, modelReading(model.trimmed()));
+        layout_.ApplyStoredModel(model.trimmed());
+    });
     restoreDiagnostics();
     restoreSchedulerAndLocks();
     restoreColourKeys();
@@ -172,6 +293,11 @@ void SettingsRestore::Form_SetUp()
     restoreOneBitColour();
     restoreGpiAndTrims();
     reporting_ = true;
+
+    // One message for every setting read as something else, held under the
+    // splash with the rest of what start-up says.
+    if (!misread_.isEmpty())
+        w_.frameError->ShowError(MisreadMessage(misread_, settings_.placeText()), 0, MisreadTitle());
 }
 
 void SettingsRestore::restoreSchedule()
@@ -190,6 +316,15 @@ void SettingsRestore::restoreSchedule()
     // The daylight-saving rules are used exactly as read.
     run([&] { state_.DstSpringRule = get(QStringLiteral("DST_SpringDate"), QStringLiteral("3,0,8")); });
     run([&] { state_.DstFallRule = get(QStringLiteral("DST_FallDate"), QStringLiteral("11,0,1")); });
+    for (const bool spring : {true, false}) {
+        const QString &rule = spring ? state_.DstSpringRule : state_.DstFallRule;
+        const QString problem = dstrules::RuleProblem(rule, spring);
+        if (!problem.isEmpty())
+            misread(spring ? QStringLiteral("DST_SpringDate") : QStringLiteral("DST_FallDate"), rule,
+                    QStringLiteral("kept as it is, but it %1, so Daylight Saving Time Setup sends no rules until it "
+                                   "is entered again as mm,dw,wk")
+                        .arg(problem));
+    }
     QStringList replaced;
     bool saved = true;
     for (int i = 0; i < 6; ++i) {
@@ -211,15 +346,21 @@ void SettingsRestore::restoreSchedule()
 void SettingsRestore::restorePreviewOptions()
 {
     run([&] {
-        state_.PreviewIntensity = setuprules::SwitchOn(get(QStringLiteral("ShowInt"), QStringLiteral("True")));
+        const QString text = get(QStringLiteral("ShowInt"), QStringLiteral("True"));
+        misread(QStringLiteral("ShowInt"), text, switchReading(text, true));
+        state_.PreviewIntensity = setuprules::SwitchOn(text);
         w_.mnuShowMode[0]->setChecked(state_.PreviewIntensity);
     });
     run([&] {
-        state_.PreviewMix = setuprules::SwitchOn(get(QStringLiteral("ShowMix"), QStringLiteral("False")));
+        const QString text = get(QStringLiteral("ShowMix"), QStringLiteral("False"));
+        misread(QStringLiteral("ShowMix"), text, switchReading(text, true));
+        state_.PreviewMix = setuprules::SwitchOn(text);
         w_.mnuShowMode[1]->setChecked(state_.PreviewMix);
     });
     run([&] {
-        state_.PreviewFade = setuprules::SwitchOn(get(QStringLiteral("ShowFade"), QStringLiteral("False")));
+        const QString text = get(QStringLiteral("ShowFade"), QStringLiteral("False"));
+        misread(QStringLiteral("ShowFade"), text, switchReading(text, true));
+        state_.PreviewFade = setuprules::SwitchOn(text);
         w_.mnuShowMode[2]->setChecked(state_.PreviewFade);
     });
 }
@@ -229,7 +370,9 @@ void SettingsRestore::restoreShowReply()
     run([&] {
         QAction *showDialog = w_.mnuDiagSub[23];
         showDialog->setCheckable(true);
-        if (setuprules::SwitchOn(get(QStringLiteral("ShowReply"), QStringLiteral("False")))) {
+        const QString text = get(QStringLiteral("ShowReply"), QStringLiteral("False"));
+        misread(QStringLiteral("ShowReply"), text, switchReading(text, true));
+        if (setuprules::SwitchOn(text)) {
             showDialog->setChecked(true);
             if (WindowHeightTwips(w_) < kReplyStripHeight)
                 SetWindowHeightTwips(w_, kReplyStripHeight);
@@ -244,7 +387,9 @@ void SettingsRestore::restoreDiagnostics()
 {
     run([&] { w_.mnuDiag->menuAction()->setVisible(false); });
     run([&] {
-        if (setuprules::SwitchOn(get(QStringLiteral("DiagTools"), QStringLiteral("False")))) {
+        const QString text = get(QStringLiteral("DiagTools"), QStringLiteral("False"));
+        misread(QStringLiteral("DiagTools"), text, switchReading(text, true));
+        if (setuprules::SwitchOn(text)) {
             w_.mnuDiagTools->setVisible(true);
             w_.lblCount->show();
             w_.lblSCount->show();
@@ -289,7 +434,9 @@ void SettingsRestore::applyServiceSwitches()
 void SettingsRestore::restoreSchedulerAndLocks()
 {
     run([&] {
-        if (setuprules::SwitchOn(get(QStringLiteral("ScheduleOn"), QStringLiteral("False")))) {
+        const QString text = get(QStringLiteral("ScheduleOn"), QStringLiteral("False"));
+        misread(QStringLiteral("ScheduleOn"), text, switchReading(text, true));
+        if (setuprules::SwitchOn(text)) {
             state_.SchedulerRunning = true;
             if (hooks.SetScheduleTimer)
                 hooks.SetScheduleTimer(true);
@@ -303,11 +450,15 @@ void SettingsRestore::restoreSchedulerAndLocks()
         }
     });
     run([&] {
-        state_.ScheduleLocked = setuprules::SwitchNotFalse(get(QStringLiteral("Locked"), QStringLiteral("False")));
+        const QString text = get(QStringLiteral("Locked"), QStringLiteral("False"));
+        misread(QStringLiteral("Locked"), text, switchReading(text, false));
+        state_.ScheduleLocked = setuprules::SwitchNotFalse(text);
         w_.mnuScheduleEdit[1]->setChecked(state_.ScheduleLocked);
     });
     run([&] {
-        if (!setuprules::SwitchNotFalse(get(QStringLiteral("PanelLock"), QStringLiteral("False")))) {
+        const QString text = get(QStringLiteral("PanelLock"), QStringLiteral("False"));
+        misread(QStringLiteral("PanelLock"), text, switchReading(text, false));
+        if (!setuprules::SwitchNotFalse(text)) {
             state_.PanelLocked = false;
             w_.mnuPanelLock->setChecked(false);
             return;
@@ -338,11 +489,22 @@ void SettingsRestore::restoreColourKeys()
                                                     {"glColor_2_Key", &state_.ColorKeyG},
                                                     {"glColor_3_Key", &state_.ColorKeyB}};
     for (const auto &entry : keys) {
+        QString text;
         run([&] {
             const QString key = QLatin1String(entry.first);
-            const long v = numberOf(key, correctedColourKey(key));
+            text = correctedColourKey(key);
+            const long v = numberOf(key, text);
             *entry.second = qBound(0L, v, 255L);
         });
+        // A part of 0 is kept as "-1".
+        const std::optional<long> whole = wholeInteger(text);
+        if (!whole || *whole < -1 || *whole > 255) {
+            const std::optional<qint32> v = setuprules::NumberOf(text);
+            const bool outside = !v || *v < 0 || *v > 255;
+            misread(QLatin1String(entry.first), text,
+                    QStringLiteral("read as ") + numtext::Plain(*entry.second)
+                        + (outside ? QStringLiteral(" (a colour part is 0 to 255)") : QString()));
+        }
     }
     run([&] {
         w_.mnu_Transparent->setText(QStringLiteral("Color Key R,G,B = (%1,%2,%3)")
@@ -418,8 +580,19 @@ void SettingsRestore::restoreBars()
             const QString key = QLatin1String(name);
             const QString text = get(key, QStringLiteral("100")).trimmed();
             const auto v = setuprules::WholeInt16(text);
-            if (!v || *v < bar->minimum() || *v > bar->maximum())
+            if (!v || *v < bar->minimum() || *v > bar->maximum()) {
+                // The intensity and mix bars end at 99, below their stored
+                // default of 100, which leaves them at 99 as designed.
+                const bool defaultAboveBar = text == QLatin1String("100") && bar->maximum() == 99;
+                if (!defaultAboveBar)
+                    misread(key, text,
+                            QStringLiteral("not a value of the %1 (%2 to %3), so the bar stays at %4")
+                                .arg(barName(key), numtext::Plain(bar->minimum()), numtext::Plain(bar->maximum()),
+                                     numtext::Plain(bar->value())));
                 fail(key); // out of the bar's range: the bar keeps its value
+            }
+            if (!wholeInteger(text))
+                misread(key, text, QStringLiteral("read as ") + numtext::Plain(*v));
             const int old = bar->value();
             bar->setValue(*v); // the bar's change handler runs if it moved
             if (bar->value() != old && (bar == w_.hscrTimeInt || bar == w_.hscrTimeOn) && hooks.Time_Change)
@@ -435,10 +608,15 @@ void SettingsRestore::restoreOneBitColour()
     for (const auto &entry : parts) {
         const char *name = entry.first;
         long *target = entry.second;
+        QString text;
         run([&] {
             const QString key = QLatin1String(name);
-            *target = numberOf(key, correctedOneBit(key));
+            text = correctedOneBit(key);
+            *target = numberOf(key, text);
         });
+        checkNumber(QLatin1String(name), text, *target, 0, 255,
+                    QStringLiteral(", outside 0 to 255: 1-bit pictures are encoded with %1")
+                        .arg(*target > 255 ? 255 : 0));
     }
     run([&] {
         w_.mnu_set_1bit_color->setText(QStringLiteral("Set 1 bit Color (R,G,B = %1,%2,%3)")
@@ -449,19 +627,38 @@ void SettingsRestore::restoreOneBitColour()
 
 void SettingsRestore::restoreGpiAndTrims()
 {
-    run([&] { state_.GpiType = numberOf(QStringLiteral("GPI_Type"), get(QStringLiteral("GPI_Type"), QStringLiteral("0")).trimmed()); });
-    run([&] { state_.GpiMode = numberOf(QStringLiteral("GPI_Mode"), get(QStringLiteral("GPI_Mode"), QStringLiteral("0")).trimmed()); });
+    const auto number = [&](const QString &key, long &target, long low, long high, const QString &beyond) {
+        QString text;
+        run([&] {
+            text = get(key, QStringLiteral("0")).trimmed();
+            target = numberOf(key, text);
+        });
+        checkNumber(key, text, target, low, high, beyond);
+    };
+    number(QStringLiteral("GPI_Type"), state_.GpiType, 0, gpi::kTypeCount - 1,
+           QStringLiteral(", which is no GPI control type (they are 0 to 3, shown as 1 to 4): GPI Setup opens on "
+                          "the first"));
+    number(QStringLiteral("GPI_Mode"), state_.GpiMode, 0, gpi::kModeCount - 1,
+           QStringLiteral(", which is no GPI mode (they are 0 to 4, shown as 1 to 5): GPI Setup opens on the "
+                          "first"));
     run([&] {
         w_.mnu_GPI_Setup->setText(QStringLiteral("GPI Setup: Mode= %1: Ctrl= %2")
                                       .arg(numtext::Plain(qint64(state_.GpiMode) + 1),
                                            numtext::Plain(qint64(state_.GpiType) + 1)));
     });
-    run([&] {
-        state_.SyncAdjust = numberOf(QStringLiteral("gsync_adjust"), get(QStringLiteral("gsync_adjust"), QStringLiteral("0")).trimmed());
-    });
-    run([&] {
-        state_.ClockAdjust = numberOf(QStringLiteral("gclock_adjust"), get(QStringLiteral("gclock_adjust"), QStringLiteral("0")).trimmed());
-    });
+    number(QStringLiteral("gsync_adjust"), state_.SyncAdjust, std::numeric_limits<qint32>::min(),
+           std::numeric_limits<qint32>::max(), {});
+    {
+        const QString key = QStringLiteral("gclock_adjust");
+        QString text;
+        run([&] {
+            text = get(key, QStringLiteral("0")).trimmed();
+            state_.ClockAdjust = numberOf(key, text);
+        });
+        checkNumber(key, text, state_.ClockAdjust, -30, 30,
+                    QStringLiteral(" seconds, outside -30 to 30: the clock dialog starts at %1")
+                        .arg(numtext::Plain(clockrules::ClampOffset(state_.ClockAdjust))));
+    }
     run([&] {
         state_.ClockSliderVisible = false;
         w_.MnuClockSlider->setChecked(false);
@@ -469,7 +666,9 @@ void SettingsRestore::restoreGpiAndTrims()
         w_.MnuSyncSlider->setChecked(false);
     });
     run([&] {
-        if (setuprules::SwitchNotFalse(get(QStringLiteral("Option_Slider"), QStringLiteral("False")))) {
+        const QString text = get(QStringLiteral("Option_Slider"), QStringLiteral("False"));
+        misread(QStringLiteral("Option_Slider"), text, switchReading(text, false));
+        if (setuprules::SwitchNotFalse(text)) {
             state_.SyncSliderVisible = true;
             w_.MnuSyncSlider->setVisible(true);
         } else {

@@ -39,6 +39,11 @@ public:
     // `saved` says whether the defaults were written back.
     static QString ReplacedListsMessage(const QStringList &replaced, bool saved = true);
     static QString ReplacedListsTitle() { return QStringLiteral("Schedule Not Read!"); }
+    // What start-up tells when stored settings held a text that was read as
+    // something else; `misread` holds one "<key> was \"<text>\": <reading>"
+    // per setting, and `place` says where the settings are kept.
+    static QString MisreadMessage(const QStringList &misread, const QString &place);
+    static QString MisreadTitle() { return QStringLiteral("Settings Not Understood!"); }
 
     SettingsRestore(MainWidgets &w, SharedState &state, SettingsStore &settings, UnitLayout &layout,
                     SlotSelector &selector, Hooks hooks = {});
@@ -62,6 +67,13 @@ private:
     QString correctedColourKey(const QString &key);
     QString correctedOneBit(const QString &key);
     long numberOf(const QString &key, const QString &text);
+    // Notes a setting whose text was read as something else.
+    void misread(const QString &key, const QString &text, const QString &reading);
+    // Notes a number setting unless its text is a whole number from `low` to
+    // `high` and `used` is that number; `beyond` is said after the reading
+    // when `used` lies outside the range.
+    void checkNumber(const QString &key, const QString &text, long used, long low, long high,
+                     const QString &beyond = {});
 
     void restoreSchedule();
     void restorePreviewOptions();
@@ -82,4 +94,5 @@ private:
     UnitLayout &layout_;
     SlotSelector &selector_;
     bool reporting_ = true;
+    QStringList misread_;
 };

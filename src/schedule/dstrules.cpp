@@ -154,6 +154,11 @@ QString CheckEncodable(const QString &trimmed, bool fall)
              fall ? QStringLiteral("11,0,1") : QStringLiteral("3,0,2"));
 }
 
+QString RuleProblem(const QString &rule, bool spring)
+{
+    return encode(rule, spring).problem;
+}
+
 Built DstCommand(const QString &springRule, const QString &fallRule)
 {
     Built b;

@@ -30,6 +30,10 @@ QString CheckEncodable(const QString &trimmed, bool fall);
 
 QString FormatErrorTitle();
 
+// What keeps a stored rule from being sent ("has no month", "has a month
+// that is not a whole number", ...); empty when a command can be made from it.
+QString RuleProblem(const QString &rule, bool spring);
+
 struct Built {
     QByteArray command; // empty when refused
     QString refusal;    // what to tell the operator when refused

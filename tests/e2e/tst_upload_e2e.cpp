@@ -11,6 +11,8 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
+#include <QProgressBar>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QtTest>
@@ -63,6 +65,7 @@ private slots:
     void sdRoundTrip();
     void hdRoundTrip();
     void diagnosticsRequestRefusedMidStream();
+    void barFollowsThePictureAtLineSpeed();
 
 private:
     bool haveMagick_ = false;
@@ -229,6 +232,85 @@ void TestUploadE2E::diagnosticsRequestRefusedMidStream()
     QVERIFY(after.startsWith("    KZU"));
     QCOMPARE(after.count("KZU"), 1);
     QCOMPARE(after.count("ARM"), 0);
+}
+
+void TestUploadE2E::barFollowsThePictureAtLineSpeed()
+{
+    // A 256 x 64 logo comes back at 960 bytes a second, about 34 s: the bar
+    // counts against this picture's own bytes, stays below 100 while they
+    // come and reaches 100 with the end byte; the status tells the time to
+    // go as it falls, and at the end names the file saved.
+    UnitSimProcess sim({.model = "hd", .com = 14, .pace = true});
+    QVERIFY2(sim.start(), qPrintable(sim.errorString()));
+    SendProgram p(sim, " 5");
+    QVERIFY(WaitFor([&] { return p.state.LinkReady && p.window->w.mnuDownloadLogotoRam->isEnabled(); }, 8000));
+    MainWidgets &w = p.window->w;
+    TestPicture picture{256, 64, 24, {}, {}};
+    for (int i = 0; i < 256 * 64; ++i)
+        picture.values << uint32_t(0x204060 + (i % 256) * 0x000101);
+    QVERIFY(p.load(1, picture));
+    QVERIFY(Quiesce(p, sim));
+    w.mnuDownloadLogotoRam->trigger();
+    QVERIFY2(WaitFor([&] { return p.panel().contains("has been downloaded and saved."); }, 90000),
+             qPrintable(p.panel()));
+    QVERIFY(Quiesce(p, sim));
+    w.frameError->cmdErrOK_Click();
+
+    struct Seen {
+        int bar;
+        bool streaming;
+        qsizetype stored;
+    };
+    QList<Seen> seen;
+    QObject::connect(w.ProgressBar1, &QProgressBar::valueChanged, [&](int v) {
+        seen.append({v, p.state.HDUploadMode, p.window->logoUpload().UploadByteCount()});
+    });
+    QList<int> secondsToGo;
+    const QString saved = p.config.filePath("logo 256x64.bmp");
+    p.dialogs.files << saved;
+    w.mnuUpLoadLogo->trigger();
+    QVERIFY(p.state.HDUploadMode);
+    const auto savedSaid = [&] { return w.lblUpLoadStatus->text().startsWith("Saved as "); };
+    QVERIFY2(WaitFor(
+                 [&] {
+                     const QString text = w.lblUpLoadStatus->text();
+                     if (text.startsWith("Transfering: about ") && text.endsWith(" s to go")) {
+                         const int n = text.section(' ', 2, 2).toInt();
+                         if (secondsToGo.isEmpty() || secondsToGo.last() != n)
+                             secondsToGo << n;
+                     }
+                     return savedSaid();
+                 },
+                 120000),
+             qPrintable(p.panel() + " / " + w.lblUpLoadStatus->text()));
+    QCOMPARE(QImage(saved).size(), QSize(256, 64));
+    QVERIFY(w.lblUpLoadStatus->text().endsWith("logo 256x64.bmp"));
+
+    // The stream: rising, below 100 while it came, 100 with its end byte
+    // (32,768 picture bytes and the end byte stored). The save that follows
+    // moves the bar again.
+    qsizetype end = 0;
+    while (end < seen.size() && seen.at(end).bar != 100)
+        ++end;
+    QVERIFY2(end < seen.size(), "the bar never reached 100");
+    QVERIFY(!seen.at(end).streaming);
+    QCOMPARE(seen.at(end).stored, qsizetype(32769));
+    QVERIFY(end >= 50); // it followed the picture, chunk by chunk
+    for (qsizetype i = 0; i < end; ++i) {
+        QVERIFY(seen.at(i).streaming);
+        QVERIFY(seen.at(i).bar < 100);
+        if (i > 0)
+            QVERIFY(seen.at(i).bar >= seen.at(i - 1).bar);
+    }
+    QCOMPARE(seen.at(end - 1).bar, 99);
+
+    // The time to go: about 34 s at first, falling to the last second.
+    QVERIFY2(!secondsToGo.isEmpty(), "no time to go was shown");
+    qInfo() << "time to go shown:" << secondsToGo;
+    QVERIFY(secondsToGo.first() >= 33 && secondsToGo.first() <= 35);
+    for (qsizetype i = 1; i < secondsToGo.size(); ++i)
+        QVERIFY(secondsToGo.at(i) < secondsToGo.at(i - 1));
+    QVERIFY(secondsToGo.last() <= 2);
 }
 
 QTEST_MAIN(TestUploadE2E)

@@ -44,6 +44,14 @@ QByteArray sdBlock(const QByteArray &logoData)
     return b;
 }
 
+// What the status says once the picture is saved to `path`: the whole path,
+// or its middle left out where the label is too narrow for it.
+QString savedStatus(const QLabel *label, const QString &path)
+{
+    return label->fontMetrics().elidedText("Saved as " + QDir::toNativeSeparators(path), Qt::ElideMiddle,
+                                           label->contentsRect().width());
+}
+
 QByteArray pattern(int n)
 {
     QByteArray b;
@@ -76,6 +84,7 @@ private slots:
     void failedSaveAsksAgain();
     void stallAfter511BytesCountsThemAll();
     void shortSdBlockIsToldWhole();
+    void barFollowsThePicture();
 };
 
 void TestLogoUpload::requestArmsAndSends_data()
@@ -191,6 +200,7 @@ void TestLogoUpload::sdBlockIsStoredAndSaved()
     const QByteArray file = rig.contents(path);
     QCOMPARE(file, logo::MonoLogoBitmap(picture, false));
     QVERIFY(!rig.upload.SaveAsMonoBmp);
+    QCOMPARE(rig.w.lblUpLoadStatus->text(), savedStatus(rig.w.lblUpLoadStatus, path));
 
     // Negative ticked: the slot's bytes as they are.
     rig.w.NEGATE->setChecked(true);
@@ -257,7 +267,7 @@ void TestLogoUpload::hdStreamIsConvertedAndSaved()
     rig.port.feed(picture.mid(300) + char(0xFF));
     QVERIFY(!rig.state.HDUploadMode);
     QCOMPARE(rig.upload.UploadBuffer(), picture + char(0xFF));
-    QCOMPARE(rig.w.ProgressBar1->value(), 0);
+    QCOMPARE(rig.w.ProgressBar1->value(), 100); // the bar ends with the picture's last byte
 
     // The conversion waits for the next reply line.
     rig.settle();
@@ -269,7 +279,7 @@ void TestLogoUpload::hdStreamIsConvertedAndSaved()
     QCOMPARE(rig.dialogs.asked, QStringList());
     rig.settle();
     QCOMPARE(rig.dialogs.asked, QStringList{kSaveCaption});
-    QCOMPARE(rig.w.lblUpLoadStatus->text(), QStringLiteral(" "));
+    QCOMPARE(rig.w.lblUpLoadStatus->text(), savedStatus(rig.w.lblUpLoadStatus, path));
 
     QImage img(path);
     QCOMPARE(img.size(), QSize(64, 8));
@@ -443,8 +453,10 @@ void TestLogoUpload::failedSaveAsksAgain()
     QVERIFY(!QFile::exists(bad));
     if (cancelSecond) {
         QVERIFY(!QFile::exists(good));
+        QVERIFY(!rig.w.lblUpLoadStatus->text().startsWith("Saved"));
         return;
     }
+    QCOMPARE(rig.w.lblUpLoadStatus->text(), savedStatus(rig.w.lblUpLoadStatus, good));
     if (hd) {
         QImage img(good);
         QCOMPARE(img.size(), QSize(16, 4));
@@ -490,6 +502,77 @@ void TestLogoUpload::shortSdBlockIsToldWhole()
     QVERIFY(label->fontMetrics().height() <= label->contentsRect().height());
     rig.settle();
     QCOMPARE(rig.dialogs.asked, QStringList());
+}
+
+// A 256 x 64 logo comes back in pieces that do not fall on the chunks: once
+// its size group is in, the bar and the time to go count against its own
+// 32,768 bytes and the end byte; the bar reaches 100 with the last byte and
+// not before, and the status then names the file saved.
+void TestLogoUpload::barFollowsThePicture()
+{
+    UploadRig rig(true);
+    rig.makeReady();
+    const QString path = rig.file("logo 256x64.bmp");
+    rig.dialogs.files << path;
+    rig.w.mnuUpLoadLogo->trigger();
+    QCOMPARE(rig.w.ProgressBar1->value(), 0);
+
+    struct Seen {
+        int bar;
+        qsizetype stored;
+        bool streaming;
+    };
+    QList<Seen> seen;
+    QObject::connect(rig.w.ProgressBar1, &QProgressBar::valueChanged, [&](int v) {
+        seen.append({v, rig.upload.UploadByteCount(), rig.state.HDUploadMode});
+    });
+
+    const QByteArray picture = greyPicture(256, 64, 100);
+    QCOMPARE(picture.size(), qsizetype(32768));
+    const qsizetype streamBytes = 32769; // and the end byte
+    const QByteArray wire = "\r\nKZLOGO:" + picture + char(0xFF);
+    QStringList times;
+    for (qsizetype at = 0; at < wire.size(); at += 100) {
+        rig.port.feed(wire.mid(at, 100));
+        const qsizetype stored = rig.upload.UploadByteCount();
+        if (!rig.state.HDUploadMode || stored < 4)
+            continue;
+        QCOMPARE(rig.w.ProgressBar1->value(), int(stored * 100 / streamBytes));
+        const qsizetype seconds = (streamBytes - stored + 959) / 960;
+        QCOMPARE(rig.w.lblUpLoadStatus->text(), QString("Transfering: about %1 s to go").arg(seconds));
+        if (times.isEmpty() || times.last() != rig.w.lblUpLoadStatus->text())
+            times << rig.w.lblUpLoadStatus->text();
+    }
+    QVERIFY(!rig.state.HDUploadMode);
+    QCOMPARE(rig.upload.UploadBuffer(), picture + char(0xFF));
+    // The first chunk holds 119 picture bytes: 32,650 to go, 34.01 s.
+    QCOMPARE(times.first(), QString("Transfering: about 35 s to go"));
+    QCOMPARE(times.last(), QString("Transfering: about 1 s to go"));
+    QCOMPARE(times.size(), 35);
+
+    // Rising with the picture, below 100 while it comes, 100 with the end byte.
+    QVERIFY(!seen.isEmpty());
+    int last = 0;
+    for (const Seen &s : seen) {
+        QVERIFY(s.bar >= last);
+        last = s.bar;
+        if (s.streaming)
+            QVERIFY2(s.bar < 100, qPrintable(QString("%1 at %2 bytes").arg(s.bar).arg(s.stored)));
+    }
+    QCOMPARE(seen.last().bar, 100);
+    QCOMPARE(seen.last().stored, streamBytes);
+    QVERIFY(!seen.last().streaming);
+    QCOMPARE(seen.at(seen.size() - 2).bar, 99);
+    QCOMPARE(rig.w.lblUpLoadStatus->text(), QString("Transfering"));
+
+    // Converted and saved at the next reply line; the status names the file.
+    rig.port.feed(kStatus);
+    rig.tick(2);
+    rig.settle();
+    QCOMPARE(QImage(path).size(), QSize(256, 64));
+    QCOMPARE(rig.w.lblUpLoadStatus->text(), savedStatus(rig.w.lblUpLoadStatus, path));
+    QVERIFY(rig.w.lblUpLoadStatus->text().startsWith("Saved as "));
+    QVERIFY(rig.w.lblUpLoadStatus->text().endsWith("logo 256x64.bmp"));
 }
 
 QTEST_MAIN(TestLogoUpload)

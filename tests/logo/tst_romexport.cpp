@@ -55,6 +55,8 @@ private slots:
     void existingFileIsNotReplacedUnasked();
     void refusedDuringATransfer();
     void sdPictureKeepsItsBits();
+    void writtenWithNoUnit_data();
+    void writtenWithNoUnit();
 };
 
 void TestRomExport::lines_data()
@@ -142,11 +144,12 @@ namespace {
 
 struct ExportRig : TransferRig {
     RomInitExport rom{ctx, transfer};
-    ExportRig() : TransferRig(true)
+    explicit ExportRig(bool ready = true) : TransferRig(true)
     {
         rom.connectControls();
         rom.folder = dir.path();
-        makeReady();
+        if (ready)
+            makeReady();
         // 16 x 4, 24 bits; slot 1 named "pic.bmp".
         fixture::BmpLayout s;
         s.width = 16;
@@ -273,6 +276,45 @@ void TestRomExport::sdPictureKeepsItsBits()
         QCOMPARE(lines.at(k), want);
     }
     QVERIFY(lines.at(5).contains("F")); // not all zero
+}
+
+void TestRomExport::writtenWithNoUnit_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::newRow("no port was ever open") << "none";
+    QTest::newRow("port open, link not ready") << "settling";
+    QTest::newRow("port lost") << "lost";
+}
+
+// The file holds only what the program has: with no unit on the line it is
+// written all the same, byte for byte, and nothing goes to a port.
+void TestRomExport::writtenWithNoUnit()
+{
+    QFETCH(QString, line);
+    ExportRig rig(line != "none");
+    if (line == "settling") {
+        rig.state.LinkReady = false;
+    } else if (line == "lost") {
+        rig.port.close();
+        rig.state.LinkReady = false;
+    }
+    QCOMPARE(rig.state.LinkReady, false);
+    QCOMPARE(rig.port.isOpen(), line == "settling");
+    rig.w.mnuXilinxLogo->trigger();
+
+    // 16 x 4: a white pixel at every third one (top row first), the rest the
+    // key colour; the top row's first two words are the size (15 and 3).
+    // Rows top to bottom: columns 3 6 9 12 15, 2 5 8 11 14, 1 4 7 10 13,
+    // 0 3 6 9 12 15.
+    QFile f(QDir(rig.dir.path()).filePath("pic.txt"));
+    QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(rig.panelText()));
+    QCOMPARE(f.readAll(), QByteArray("BOXROM.INIT_00 = 256'h92484924 ,\r\n"
+                                     "BOXROM.INIT_01 = 256'h24929249 ;\r\n"));
+    QCOMPARE(rig.port.sent(), QByteArray());
+    QVERIFY(!rig.panelShown());
+    QVERIFY(!rig.state.SuspendTraffic);
+    QVERIFY(!rig.state.LogoTransferRunning);
+    QVERIFY(!rig.rom.CreateTxtFile);
 }
 
 QTEST_MAIN(TestRomExport)

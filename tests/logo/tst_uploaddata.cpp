@@ -35,6 +35,8 @@ private slots:
     void hdPictureStart();
     void hdProgress_data();
     void hdProgress();
+    void hdProgressOfThePicture_data();
+    void hdProgressOfThePicture();
     void uploadSize_data();
     void uploadSize();
     void conversion_data();
@@ -115,6 +117,36 @@ void TestUploadData::hdProgress()
     QFETCH(qsizetype, bytes);
     QFETCH(int, percent);
     QCOMPARE(HdUploadProgress(bytes), percent);
+}
+
+void TestUploadData::hdProgressOfThePicture_data()
+{
+    QTest::addColumn<QByteArray>("sizeGroup");
+    QTest::addColumn<qsizetype>("stored");
+    QTest::addColumn<qsizetype>("streamBytes");
+    QTest::addColumn<int>("percent");
+    const QByteArray logo256x64("\xFF\x00\x3F\x00", 4);
+    QTest::newRow("256 x 64, size group only") << logo256x64 << qsizetype(4) << qsizetype(32769) << 0;
+    QTest::newRow("256 x 64, half") << logo256x64 << qsizetype(16385) << qsizetype(32769) << 50;
+    QTest::newRow("256 x 64, all but the end byte") << logo256x64 << qsizetype(32768) << qsizetype(32769) << 99;
+    QTest::newRow("256 x 64, the end byte") << logo256x64 << qsizetype(32769) << qsizetype(32769) << 100;
+    QTest::newRow("256 x 64, beyond") << logo256x64 << qsizetype(40000) << qsizetype(32769) << 100;
+    // Larger than a logo can be: the bytes the buffer takes.
+    QTest::newRow("720 x 480") << QByteArray("\xCF\x02\xDF\x01", 4) << qsizetype(262144) << qsizetype(524289)
+                               << 49;
+    // Smaller than the conversion's least: the picture's own bytes.
+    QTest::newRow("10 x 10") << QByteArray("\x09\x00\x09\x00", 4) << qsizetype(100) << qsizetype(201) << 49;
+    // No size yet: the bar of the largest picture.
+    QTest::newRow("three bytes") << QByteArray("\xFF\x00\x3F", 3) << qsizetype(3) << qsizetype(0) << 0;
+}
+
+void TestUploadData::hdProgressOfThePicture()
+{
+    QFETCH(QByteArray, sizeGroup);
+    QFETCH(qsizetype, stored);
+    QFETCH(qsizetype, streamBytes);
+    QCOMPARE(HdStreamBytes(sizeGroup), streamBytes);
+    QTEST(HdUploadProgress(stored, streamBytes), "percent");
 }
 
 void TestUploadData::uploadSize_data()

@@ -38,6 +38,8 @@ private slots:
     void bars_data();
     void bars();
     void garbageEverywhere();
+    void misreadSettingsAreTold_data();
+    void misreadSettingsAreTold();
 };
 
 void TestSettingsRestore::firstStart()
@@ -137,7 +139,12 @@ void TestSettingsRestore::storedModel()
     for (int n = 1; n <= 31; ++n)
         QCOMPARE(values.contains(QString("BMPpath%1").arg(n)), n <= slotsRead);
     QVERIFY(rig.checkedModelItems().contains(4));
-    QVERIFY(!rig.errorShown());
+    // A model number as the program writes it is taken without a word; any
+    // other text is told.
+    const bool modelNumber = QStringList{"0", "1", "31", "5"}.contains(stored);
+    QCOMPARE(rig.errorShown(), !modelNumber);
+    if (!modelNumber)
+        QCOMPARE(rig.errorTitle(), SettingsRestore::MisreadTitle());
 }
 
 void TestSettingsRestore::switchWords_data()
@@ -181,7 +188,9 @@ void TestSettingsRestore::switchWords()
             QCOMPARE(wd->isEnabled(), !on);
         QVERIFY(w.picPicture2[1]->isEnabled());
     }
-    QVERIFY(!rig.errorShown());
+    // A word other than True or False is told.
+    const QString word = stored.trimmed().toUpper();
+    QCOMPARE(rig.errorShown(), word != "TRUE" && word != "FALSE");
 }
 
 void TestSettingsRestore::videoStandard_data()
@@ -446,14 +455,16 @@ void TestSettingsRestore::bars_data()
     QTest::addColumn<QString>("stored");
     QTest::addColumn<int>("value");
     QTest::addColumn<int>("timeChanges");
-    QTest::newRow("fade 40") << "Slider-FADE" << "40" << 40 << 0;
-    QTest::newRow("mix 0") << "Slider-MIX" << " 0" << 0 << 0;
-    QTest::newRow("mix above range") << "Slider-MIX" << "100" << 99 << 0;
-    QTest::newRow("fade below range") << "Slider-FADE" << "0" << 99 << 0;
-    QTest::newRow("intensity word") << "Slider-INT" << "high" << 99 << 0;
-    QTest::newRow("on-time 20") << "TimeOn" << "20" << 20 << 1;
-    QTest::newRow("interval 300") << "TimeInt" << "300" << 100 << 0;
-    QTest::newRow("interval 12.5") << "TimeInt" << "12.5" << 12 << 1;
+    QTest::addColumn<bool>("told"); // read as something else
+    QTest::newRow("fade 40") << "Slider-FADE" << "40" << 40 << 0 << false;
+    QTest::newRow("mix 0") << "Slider-MIX" << " 0" << 0 << 0 << false;
+    // The stored default, one above the bar: 99 as designed.
+    QTest::newRow("mix above range") << "Slider-MIX" << "100" << 99 << 0 << false;
+    QTest::newRow("fade below range") << "Slider-FADE" << "0" << 99 << 0 << true;
+    QTest::newRow("intensity word") << "Slider-INT" << "high" << 99 << 0 << true;
+    QTest::newRow("on-time 20") << "TimeOn" << "20" << 20 << 1 << false;
+    QTest::newRow("interval 300") << "TimeInt" << "300" << 100 << 0 << true;
+    QTest::newRow("interval 12.5") << "TimeInt" << "12.5" << 12 << 1 << true;
 }
 
 void TestSettingsRestore::bars()
@@ -471,7 +482,10 @@ void TestSettingsRestore::bars()
                                            {"TimeInt", rig.w.hscrTimeInt}};
     QTEST(bars[key]->value(), "value");
     QTEST(rig.timeChanges, "timeChanges");
-    QVERIFY(!rig.errorShown()); // this span reports nothing
+    // Only the one message on values read as something else.
+    QTEST(rig.errorShown(), "told");
+    if (rig.errorShown())
+        QCOMPARE(rig.errorTitle(), SettingsRestore::MisreadTitle());
 }
 
 void TestSettingsRestore::garbageEverywhere()
@@ -495,6 +509,129 @@ void TestSettingsRestore::garbageEverywhere()
         QVERIFY(!rig.state.HoldCommands);
         QVERIFY(rig.w.mnu_GPI_Setup->text().startsWith("GPI Setup"));
         QVERIFY(rig.state.UnitModel == 0 || StoreCount(rig.state.UnitModel) >= 1);
+    }
+}
+
+void TestSettingsRestore::misreadSettingsAreTold_data()
+{
+    QTest::addColumn<QStringList>("stored"); // key=value, as in the file
+    QTest::addColumn<QStringList>("told");   // one entry per setting, in the order read
+    QTest::addColumn<QStringList>("inUse");  // what the program uses: name=value
+    QTest::newRow("nonsense from the field")
+        << QStringList{"TQ_Model=banana",   "DiagTools=maybe", "Slider-FADE=99999", "Slider-MIX=-50",
+                       "TimeInt=9999",      "GPI_Mode=77",     "DST_SpringDate=banana"}
+        << QStringList{"DST_SpringDate was \"banana\": kept as it is, but it has a month that is not a whole "
+                       "number, so Daylight Saving Time Setup sends no rules until it is entered again as mm,dw,wk",
+                       "TQ_Model was \"banana\": read as 0, the VO-1 with one logo store (SD layout)",
+                       "DiagTools was \"maybe\": read as False (only True turns it on)",
+                       "Slider-MIX was \"-50\": not a value of the mix bar (0 to 99), so the bar stays at 99",
+                       "Slider-FADE was \"99999\": not a value of the fade bar (1 to 100), so the bar stays at 99",
+                       "TimeInt was \"9999\": not a value of the TAKE interval bar (1 to 255), so the bar stays at "
+                       "100",
+                       "GPI_Mode was \"77\": read as 77, which is no GPI mode (they are 0 to 4, shown as 1 to 5): "
+                       "GPI Setup opens on the first"}
+        << QStringList{"UnitModel=1", "HDUnit=0", "DiagTools shown=0", "fade=99", "mix=99", "interval=100",
+                       "GpiMode=77", "GPI caption=GPI Setup: Mode= 78: Ctrl= 1", "DstSpringRule=banana"};
+    QTest::newRow("switches, colours, model, trims")
+        << QStringList{"ShowReply=1",        "PanelLock=0",       "TQ_Model=2",       "Transparent=-1",
+                       "glColor_1_Key= 300",
+                       "glColor_2_Key=abc",  "one_bit_GR=7x",     "one_bit_BL= 300",  "gclock_adjust=45",
+                       "GPI_Type=1.5",       "TimeOn=12.5",       "DST_FallDate=11,0"}
+        << QStringList{"DST_FallDate was \"11,0\": kept as it is, but it has no week of the month, so Daylight "
+                       "Saving Time Setup sends no rules until it is entered again as mm,dw,wk",
+                       "ShowReply was \"1\": read as False (only True turns it on)",
+                       "TQ_Model was \"2\": names no unit model: the HD layout stays, and no logo can be chosen "
+                       "until the unit says it is the QNDL",
+                       "PanelLock was \"0\": read as True (only False turns it off)",
+                       "glColor_1_Key was \"300\": read as 255 (a colour part is 0 to 255)",
+                       "glColor_2_Key was \"abc\": read as 0",
+                       "TimeOn was \"12.5\": read as 12",
+                       "one_bit_GR was \"7x\": read as 7",
+                       "one_bit_BL was \"300\": read as 300, outside 0 to 255: 1-bit pictures are encoded with 255",
+                       "GPI_Type was \"1.5\": read as 2",
+                       "gclock_adjust was \"45\": read as 45 seconds, outside -30 to 30: the clock dialog starts at "
+                       "30"}
+        << QStringList{"UnitModel=0", "HDUnit=1", "ShowReply=0", "PanelLocked=1", "ColorKeyR=255", "ColorKeyG=0",
+                       "OneBitG=7", "OneBitB=300", "GpiType=2", "ClockAdjust=45", "on-time=12",
+                       "DstFallRule=11,0"};
+    QTest::newRow("a long text, shown cut")
+        << QStringList{"ShowMix=" + QString(60, 'x')}
+        << QStringList{"ShowMix was \"" + QString(37, 'x') + "...\": read as False (only True turns it on)"}
+        << QStringList{"PreviewMix=0"};
+    QTest::newRow("a model number with more after it")
+        << QStringList{"TQ_Model=4 stores"}
+        << QStringList{"TQ_Model was \"4 stores\": read as 4, the TQ-4 with 4 logo stores (SD layout)"}
+        << QStringList{"UnitModel=4", "HDUnit=0"};
+    QTest::newRow("values as the program writes them")
+        << QStringList{"TQ_Model= 5",         "DiagTools=true",      "ShowReply=FALSE",     "PanelLock= False ",
+                       "Transparent=-1",      "glColor_1_Key= 255",  "glColor_2_Key=-1",    "one_bit_RD= 0",
+                       "Slider-INT=100",      "Slider-MIX=100",      "Slider-FADE=100",     "TimeInt=100",
+                       "GPI_Mode= 4",         "GPI_Type= 3",         "gclock_adjust=-30",   "gsync_adjust=-7",
+                       "DST_SpringDate=3,0,8", "DST_FallDate=11, 0, 1"}
+        << QStringList{}
+        << QStringList{"UnitModel=5", "GpiMode=4", "GpiType=3", "ClockAdjust=-30", "ColorKeyR=255"};
+}
+
+// Hand-edited settings are read as the start-up rules have it, and one
+// message under the splash names each, what it held and what it was read
+// as, and where to correct it.
+void TestSettingsRestore::misreadSettingsAreTold()
+{
+    QFETCH(QStringList, stored);
+    QFETCH(QStringList, told);
+    QFETCH(QStringList, inUse);
+    ModelRig rig;
+    for (const QString &kv : stored) {
+        const qsizetype eq = kv.indexOf('=');
+        rig.settings.save(kv.left(eq), kv.mid(eq + 1));
+    }
+    // The load leaves the time bars at 100.
+    rig.w.hscrTimeOn->setValue(100);
+    rig.w.hscrTimeInt->setValue(100);
+    rig.startUp();
+
+    if (told.isEmpty()) {
+        QVERIFY2(!rig.errorShown(), qPrintable(rig.errorText()));
+    } else {
+        QVERIFY(rig.errorShown());
+        QCOMPARE(rig.errorTitle(), QString("Settings Not Understood!"));
+        const QString place = rig.settings.placeText();
+        const QString want = told.size() == 1
+            ? "This stored setting was read as something other than what it holds: " + told.first()
+                + ". Tavrix uses this reading until the setting is corrected: close Tavrix, correct it in " + place
+                + ", then start Tavrix again."
+            : "These stored settings were read as something other than what they hold: " + told.join("; ")
+                + ". Tavrix uses these readings until the settings are corrected: close Tavrix, correct them in "
+                + place + ", then start Tavrix again.";
+        QVERIFY2(rig.errorText() == want, qPrintable("\n" + rig.errorText() + "\n" + want));
+    }
+
+    const QMap<QString, std::function<QString()>> values{
+        {"UnitModel", [&] { return QString::number(rig.state.UnitModel); }},
+        {"HDUnit", [&] { return QString::number(rig.state.HDUnit); }},
+        {"DiagTools shown", [&] { return QString::number(rig.w.mnuDiagTools->isVisible()); }},
+        {"ShowReply", [&] { return QString::number(rig.w.mnuDiagSub[23]->isChecked()); }},
+        {"PreviewMix", [&] { return QString::number(rig.state.PreviewMix); }},
+        {"PanelLocked", [&] { return QString::number(rig.state.PanelLocked); }},
+        {"fade", [&] { return QString::number(rig.w.hscrFade->value()); }},
+        {"mix", [&] { return QString::number(rig.w.hscrMix->value()); }},
+        {"interval", [&] { return QString::number(rig.w.hscrTimeInt->value()); }},
+        {"on-time", [&] { return QString::number(rig.w.hscrTimeOn->value()); }},
+        {"GpiMode", [&] { return QString::number(rig.state.GpiMode); }},
+        {"GpiType", [&] { return QString::number(rig.state.GpiType); }},
+        {"GPI caption", [&] { return rig.w.mnu_GPI_Setup->text(); }},
+        {"ColorKeyR", [&] { return QString::number(rig.state.ColorKeyR); }},
+        {"ColorKeyG", [&] { return QString::number(rig.state.ColorKeyG); }},
+        {"OneBitG", [&] { return QString::number(rig.state.OneBitG); }},
+        {"OneBitB", [&] { return QString::number(rig.state.OneBitB); }},
+        {"ClockAdjust", [&] { return QString::number(rig.state.ClockAdjust); }},
+        {"DstSpringRule", [&] { return rig.state.DstSpringRule; }},
+        {"DstFallRule", [&] { return rig.state.DstFallRule; }}};
+    for (const QString &nv : inUse) {
+        const qsizetype eq = nv.indexOf('=');
+        const QString name = nv.left(eq);
+        QVERIFY2(values.contains(name), qPrintable(name));
+        QCOMPARE(name + "=" + values[name](), nv);
     }
 }
 

@@ -13,6 +13,7 @@
 #include "mainwin/instanceguard.h"
 #include "mainwin/quitquestion.h"
 #include "mainwin/quitsignals.h"
+#include "mainwin/settingsrestore.h"
 #include "mainwin/startuprules.h"
 
 #include <QAction>
@@ -476,8 +477,8 @@ void TestStartup::startupMessagesOutlastTheSplash_data()
 {
     QTest::addColumn<QString>("storedPort"); // ComPort; its device is not there
     QTest::addColumn<QString>("storedLogo"); // LogoSelect
-    QTest::addColumn<QStringList>("storedLists"); // schedule lists, key=value
-    QTest::addColumn<QStringList>("told");
+    QTest::addColumn<QStringList>("storedLists"); // schedule lists and other settings, key=value
+    QTest::addColumn<QStringList>("told");        // <place>: where the settings are kept
     QTest::newRow("stored port missing")
         << " 3" << "1" << QStringList{} << QStringList{portmsg::NoDevice(3, "/dev/ttyUSB0")};
     QTest::newRow("stored port missing and a bad logo selection")
@@ -489,6 +490,14 @@ void TestStartup::startupMessagesOutlastTheSplash_data()
                        "These stored schedule lists are too short to hold the 20 schedule rows: S_Start was "
                        "\"zz,yy,\", S_Days was \"1,2\". Tavrix replaced each with its default and saved that; with "
                        "the defaults no schedule row runs. Set the rows again in Schedule View and press SAVE."};
+    QTest::newRow("stored port missing and settings read as something else")
+        << " 3" << "1" << QStringList{"TQ_Model=banana", "GPI_Mode=77"}
+        << QStringList{portmsg::NoDevice(3, "/dev/ttyUSB0"),
+                       SettingsRestore::MisreadMessage(
+                           {"TQ_Model was \"banana\": read as 0, the VO-1 with one logo store (SD layout)",
+                            "GPI_Mode was \"77\": read as 77, which is no GPI mode (they are 0 to 4, shown as 1 to "
+                            "5): GPI Setup opens on the first"},
+                           "<place>")};
 }
 
 // What the start-up tells in the error panel while the modal splash covers
@@ -521,7 +530,7 @@ void TestStartup::startupMessagesOutlastTheSplash()
     QCOMPARE(QApplication::activeModalWidget(), splash.data());
 
     ErrorPanel *panel = win->w.frameError;
-    const QString text = told.join("\r\n");
+    const QString text = told.join("\r\n").replace("<place>", f.settings.placeText());
     // Ten seconds of heartbeat under the splash: nine reopen attempts.
     const int opens = f.fake.opens;
     for (int t = 0; t < 400; ++t)
@@ -562,6 +571,8 @@ void TestStartup::startupMessagesOutlastTheSplash()
     // The replaced lists hold their defaults on disk.
     for (const QString &kv : storedLists) {
         const QString key = kv.section('=', 0, 0);
+        if (!key.startsWith("S_"))
+            continue;
         const QByteArray def = key == "S_Start" ? QByteArray("-1,").repeated(20) : QByteArray("0,").repeated(20);
         const QByteArrayList lines = f.file().replace('\r', "").split('\n');
         QVERIFY2(lines.contains(key.toLatin1() + "=" + def), f.file().constData());

@@ -552,8 +552,8 @@ void TestStartup::startupMessagesOutlastTheSplash()
     const QLabel *label = panel->lblErrMsg();
     const QString shown = panel->state().shownText();
     QCOMPARE(label->text(), shown);
-    for (const QString &m : told)
-        QVERIFY(shown.contains(m));
+    for (QString m : told)
+        QVERIFY(shown.contains(m.replace("<place>", f.settings.placeText())));
     QVERIFY2(label->heightForWidth(label->width()) <= label->height(),
              qPrintable(QString("text needs %1 px, has %2").arg(label->heightForWidth(label->width())).arg(label->height())));
     QVERIFY(panel->rect().contains(label->geometry()));

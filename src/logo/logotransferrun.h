@@ -16,6 +16,8 @@
 struct LogoTransfer::Run {
     LogoTransfer::Purpose purpose = LogoTransfer::Purpose::Send;
     bool erase = false;
+    // An HD picture send: CANCEL Download is shown for the whole run.
+    bool cancellable = false;
     int slot = 0;
     std::shared_ptr<const logo::Picture> picture;
     logo::EncodedLogo encoded;
@@ -50,8 +52,13 @@ struct LogoTransfer::Run {
     QList<QByteArray> rowsOwed;
     // SD: the fade was set to 0 and TAKE may be off: these texts restore them.
     QList<QByteArray> restoreOwed;
+    // SD, after the line stalled or failed in the rows: the rest of them
+    // was queued ahead of the restore, or could not be, and the restore was
+    // left out.
+    bool rowsQueuedLate = false;
+    bool restoreLeftOut = false;
 
-    sendreport::Sent sent() const { return {slot, eraseSent, streamStarted, rowsSent, rows}; }
+    sendreport::Sent sent() const { return {slot, eraseSent, streamStarted, rowsSent, rows, cancelled}; }
 };
 
 // Runs its action on every way out of a scope.

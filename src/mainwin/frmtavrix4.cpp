@@ -393,8 +393,9 @@ void frmTavrix4::askStopSendAndQuit()
                       quitAfterRun_ = true;
                       // As CANCEL Download: no further HD row, the trailer
                       // still goes out, and the run ends once the line has
-                      // carried it. An SD run (a few seconds) runs to its end.
-                      logoTransfer_->btn_download_Click();
+                      // carried it, without waiting for the unit's word. An
+                      // SD run (a few seconds) runs to its end.
+                      logoTransfer_->stopForQuit();
                   });
 }
 

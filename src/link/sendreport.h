@@ -27,8 +27,7 @@ struct Sent {
     bool cancelled = false;
 };
 
-// CANCEL Download stopped the run. Said once the rows and the end of the
-// picture have left the machine: how many whole rows went out before the
+// CANCEL Download stopped the run: how many whole rows went out before the
 // end of the picture, and whether the store was erased. After the last row
 // it says that the picture went out whole, unconfirmed as yet.
 Text Cancelled(const Sent &s);

@@ -73,26 +73,37 @@ void LogoTransfer::hdTransfer(Run &run)
 
 void LogoTransfer::reportRowsStopped(Run &run)
 {
-    // A cancel after the last row went out stops nothing: the picture is
-    // whole. A cut picture is said once its end has left (endHdStream).
-    run.cancelled = DownloadAbort && run.rowsSent < run.rows;
-    if (lineLost(run))
+    if (lineLost(run)) {
+        run.cancelled = DownloadAbort && run.rowsSent < run.rows;
         run.stoppedByLoss = true; // said when the run ends
+        return;
+    }
+    // A cancel after the last row went out stops nothing: the picture is
+    // whole, and the unit's word on it is awaited as after any send.
+    if (!DownloadAbort || run.rowsSent >= run.rows)
+        return;
+    run.cancelled = true;
+    // Said now, ahead of the unit's word: the rows handed over (about a
+    // second of line time) and the trailer go out next. Should the line not
+    // carry them, this is taken back and the run says "at most" instead.
+    const sendreport::Text said = sendreport::Cancelled(run.sent());
+    run.cancelSaid = said.message;
+    showError(said.message, said.title);
 }
 
 void LogoTransfer::endHdStream(Run &run)
 {
     // The rows handed over and the trailer must leave the machine first:
-    // only then is it known that they went out. A line that does not carry
-    // them is said when the run ends ("at most" those rows).
-    if (!wait(kHdEndWaitTicks) || run.lost)
+    // only then is the unit's word awaited.
+    const bool carried = wait(kHdEndWaitTicks) && !run.lost;
+    if (!carried) {
+        if (run.lost && !run.cancelSaid.isEmpty())
+            ctx_.WithdrawError(run.cancelSaid);
         return;
-    if (run.cancelled) {
-        const sendreport::Text said = sendreport::Cancelled(run.sent());
-        showError(said.message, said.title);
-        // Nothing is left to cancel: the unit's word is awaited.
-        hideCancelButton();
     }
+    // After a cut, nothing is left to cancel: the unit's word is awaited.
+    if (run.cancelled)
+        hideCancelButton();
     awaitStoreVerdict(run);
 }
 

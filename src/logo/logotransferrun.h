@@ -46,8 +46,9 @@ struct LogoTransfer::Run {
     qint64 streamHandedAt = 0;
     // HD: "    KZW" went out, the trailer has not.
     bool trailerOwed = false;
-    // HD: CANCEL Download stopped the rows.
+    // HD: CANCEL Download stopped the rows, and what the panel was told.
     bool cancelled = false;
+    QString cancelSaid;
     // SD: "ALD" went out and these rows have not (the unit counts them).
     QList<QByteArray> rowsOwed;
     // SD: the fade was set to 0 and TAKE may be off: these texts restore them.

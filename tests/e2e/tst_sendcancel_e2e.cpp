@@ -151,6 +151,9 @@ void TestSendCancelE2E::cancelStopsTheRows()
     QWidget *focus = QApplication::focusWidget();
     QVERIFY2(focus, "no focus in the window");
     QVERIFY2(!qobject_cast<QLineEdit *>(focus), qPrintable(focus->objectName()));
+    // The boxes show the unit's values again once the polls are back.
+    QVERIFY(WaitFor([&] { return !p.window->w.txtHPOS->text().isEmpty(); }, 10000));
+    QVERIFY(Quiesce(p, sim));
     const QString hBox = p.window->w.txtHPOS->text();
     const QString vBox = p.window->w.txtVPOS->text();
     const QByteArray hposBefore = sim.statusValue("hpos");

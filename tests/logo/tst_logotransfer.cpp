@@ -190,6 +190,7 @@ private slots:
     void pictureReplacedWhileEncoded();
     void cancelDuringRows_data();
     void cancelDuringRows();
+    void cancelOnAStalledLineSaysAtMost();
     void wordAfterACancel_data();
     void wordAfterACancel();
     void longRowGoesOutWholeAndFollowsTheWire();
@@ -455,6 +456,34 @@ void TestLogoTransfer::cancelDuringRows()
     QCOMPARE(rig.panelTitle(), QString("PicToTQ"));
     QCOMPARE(rig.state.LastStream.rowsSent, rowsSent);
     QCOMPARE(rig.state.LastStream.erased, erase);
+    VerifyReleased(rig);
+}
+
+// CANCEL, then the line stops carrying bytes (the port stays open): what
+// the cancel said of the rows that went out is taken back, and the run says
+// that at most those rows went out.
+void TestLogoTransfer::cancelOnAStalledLineSaysAtMost()
+{
+    TransferRig rig;
+    const logo::Picture p = Picture24(130, 6);
+    PrepareHd(rig, p);
+    rig.port.pacedOutput = true;
+    rig.port.drainPerWait = 1 << 20;
+    rig.onPump = [&] {
+        if (rig.port.log.filter("write ").size() == 3 && !rig.transfer.DownloadAbort) {
+            rig.transfer.btn_download_Click(); // the start and two rows written
+            rig.port.drainPerWait = 0;
+        }
+    };
+    rig.transfer.PicToTQ();
+    QList<QByteArray> expected{kStart};
+    expected << HdRows(p).mid(0, 2) << kTrailer;
+    QCOMPARE(rig.port.sent() + rig.port.pendingOutput(), expected.join());
+    QVERIFY(rig.port.isOpen());
+    QVERIFY2(!rig.panelText().contains("went out, whole"), qPrintable(rig.panelText()));
+    QCOMPARE(rig.panelText().split("\r\n").last(),
+             "Download aborted by user. " + NotStored(1, "the line did not carry the last bytes in time", false, 2, 6));
+    QVERIFY(rig.state.LastStream.rowsAtMost);
     VerifyReleased(rig);
 }
 

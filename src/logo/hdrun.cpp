@@ -9,7 +9,6 @@
 #include "link/iport.h"
 #include "link/sendreport.h"
 
-
 long LogoTransfer::StoreReplyTicks(qint64 streamBytes)
 {
     // 5% (a twentieth) of the line time, in 25-ms ticks (40 a second): at

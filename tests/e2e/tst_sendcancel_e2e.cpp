@@ -64,8 +64,16 @@ void TestSendCancelE2E::cancelStopsTheRows()
     UnitSimProcess sim({.model = "hd", .com = com, .pace = true, .cutPicture = cutPicture});
     QVERIFY2(sim.start(), qPrintable(sim.errorString()));
     SendProgram p(sim, " 5");
+    p.window->tmrSplash->stop(); // no splash over the window
     p.window->show();
     QVERIFY(QTest::qWaitForWindowExposed(p.window.get()));
+    // The start-up splash, when it came up while the window loaded, holds
+    // the input until it is clicked away; then the window takes the keys.
+    if (QWidget *splash = QApplication::activeModalWidget()) {
+        QVERIFY(QTest::qWaitForWindowExposed(splash));
+        QTest::mouseClick(splash->windowHandle(), Qt::LeftButton, {}, splash->rect().center());
+    }
+    QVERIFY(WaitFor([] { return !QApplication::activeModalWidget(); }, 10000));
     p.window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(p.window.get()));
     QVERIFY(WaitFor([&] { return p.state.LinkReady && p.window->w.mnuDownloadLogotoRam->isEnabled(); }, 10000));

@@ -151,7 +151,8 @@ void TestDiagE2E::hdSendLogoCancels()
     const int rowsSent = int((trailerAt - head) / rowBytes);
     QVERIFY2(rowsSent < rows, "every row went out");
     QVERIFY(got.left(trailerAt) == expected.left(trailerAt));
-    QVERIFY2(trailerAt - atClick <= 1200, qPrintable(QStringLiteral("%1 bytes after the click").arg(trailerAt - atClick)));
+    QVERIFY2(trailerAt - atClick <= 1200,
+             qPrintable(QStringLiteral("%1 bytes after the click").arg(trailerAt - atClick)));
 
     // What went out, then the unit's word; no erase to speak of.
     const QString panel = p.panel();

@@ -148,7 +148,7 @@ void TestSendCancelE2E::cancelStopsTheRows()
     const QString panel = p.panel();
     QVERIFY2(panel.contains(cancelled + "\r\n" + word), qPrintable(panel));
     QCOMPARE(p.state.StoreVerdict, cutPicture == "keep" ? 1 : 2);
-    // Nothing the unit's word contradicts, nor the spec's own words for a
+    // Nothing the unit's word contradicts, nor the words kept for a
     // whole picture.
     for (const char *claim : {"holds the first", "now holds", "downloaded and saved", "nothing was stored",
                               "A file transfer error has occured."})

@@ -41,13 +41,18 @@ struct SharedState {
     // the picture has and how many went out whole (in send order; a cancel
     // or a lost line cuts the stream short). `Warning` is what the panel was
     // told when the unit's word did not come in time: the word, when it
-    // comes after all, replaces it.
+    // comes after all, replaces it. `erased`: the store was erased before
+    // the stream; `rowsAtMost`: the line stalled or failed under the stream,
+    // so no more than `rowsSent` rows reached the unit, perhaps fewer. Once
+    // the unit's word on it has been taken, the stream is forgotten (slot 0).
     struct PictureStream {
         int slot = 0; // 0: no stream sent yet
         int rows = 0;
         int rowsSent = 0;
         bool whole() const { return rowsSent >= rows; }
         QString warning;
+        bool erased = false;
+        bool rowsAtMost = false;
     };
     PictureStream LastStream;
     int CommPortNo = 0;

@@ -98,17 +98,22 @@ void ReplyInterpreter::ProcessData(const QByteArray &line)
                        QStringLiteral("Task Done"));
         st.EraseDone = true;
         break;
-    case ReplyKind::TransferError:
+    case ReplyKind::TransferError: {
         st.StoreVerdict = 2;
         withdrawStoreWarning();
-        ctx_.ShowError(QStringLiteral("A file transfer error has occured."), 0, QStringLiteral("Task incomplete"));
+        // A stream cut short by a cancel or a lost line is refused as such.
+        const sendreport::Text said = sendreport::Refused(st.LastStream);
+        st.LastStream = {};
+        ctx_.ShowError(said.message, 0, said.title);
         break;
+    }
     case ReplyKind::Stored: {
         st.StoreVerdict = 1;
         withdrawStoreWarning();
         // A stream cut short by a cancel or a lost line is stored as far as
         // it went: that is not the picture the operator sent.
         const sendreport::Text said = sendreport::Stored(st.LastStream, st.CurrentLogo);
+        st.LastStream = {};
         ctx_.ShowError(said.message, 0, said.title);
         break;
     }

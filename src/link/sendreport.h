@@ -1,8 +1,9 @@
 #pragma once
 // What the operator is told after a logo send, from what went out on the
 // line: the cancel, the lost line, the unit's word on the picture and its
-// silence. Each text says what the unit's store holds, as far as the
-// program can know it, and what to do.
+// silence. Each text says what the program knows (the rows that went out,
+// the erase), then what the unit says; it never claims what the unit's
+// store holds unless the unit said so.
 #include <QString>
 
 #include "core/sharedstate.h"
@@ -22,15 +23,29 @@ struct Sent {
     bool streamStarted = false;
     int rowsSent = 0;
     int rows = 0;
+    // CANCEL Download stopped the run.
+    bool cancelled = false;
 };
 
-// CANCEL Download stopped the run.
+// CANCEL Download stopped the run: how many whole rows went out before the
+// end of the picture, and whether the store was erased. After the last row
+// it says that the picture went out whole, unconfirmed as yet.
 Text Cancelled(const Sent &s);
-// The line failed under the run (reason as the port gave it).
+// The line failed or stalled under the run (reason as the port gave it):
+// at most the rows handed over went out.
 Text LineLost(const Sent &s, const QString &reason);
+// Added to LineLost for an SD run stopped in its field rows, which the unit
+// still counts: the rest of them was queued ahead of the restore of TAKE
+// and the fade rate, or could not be, and the restore was left out.
+QString SdRowsAfterLoss(bool queued);
 // The unit's "KZPGM" on the last picture stream.
 Text Stored(const SharedState::PictureStream &stream, int currentLogo);
-// No word from the unit within `seconds` of the estimated end of the stream.
+// The unit's "KZERR" on the last picture stream.
+Text Refused(const SharedState::PictureStream &stream);
+// No word from the unit within `seconds` of the estimated end of a whole
+// stream.
 Text NoWord(int slot, long seconds);
+// The same after a stream cut short.
+Text NoWordOnCut(const SharedState::PictureStream &stream, long seconds);
 
 } // namespace sendreport

@@ -38,10 +38,8 @@ LogoTransfer::LogoTransfer(LinkContext &ctx, Hooks h)
     : hooks(std::move(h)), ctx_(ctx), st_(ctx.state), w_(ctx.w)
 {
     QObject::connect(&ctx_.port, &IPort::portFailed, [this](const QString &description) {
-        if (run_ && !run_->lost) {
-            run_->lost = true;
-            run_->lostReason = description;
-        }
+        if (run_)
+            markLost(*run_, description);
     });
 }
 
@@ -106,6 +104,13 @@ void LogoTransfer::btn_download_Click()
     DownloadAbort = true;
 }
 
+void LogoTransfer::stopForQuit()
+{
+    DownloadAbort = true;
+    if (run_)
+        quitting_ = true;
+}
+
 void LogoTransfer::PicToTQ(Purpose purpose)
 {
     picToTQ(purpose, false);
@@ -138,10 +143,13 @@ void LogoTransfer::picToTQ(Purpose purpose, bool eraseFirst)
     Run run;
     run.purpose = purpose;
     run.erase = eraseFirst && purpose == Purpose::Send && st_.HDUnit;
+    // Every HD picture stream can be cancelled, with or without the erase.
+    run.cancellable = purpose == Purpose::Send && st_.HDUnit;
     st_.SuspendTraffic = true;
     st_.LogoTransferRunning = true;
     run_ = &run;
     closing_ = false;
+    quitting_ = false;
     ScopeExit end([this, &run] {
         run_ = nullptr;
         if (w_.ProgressBar1)
@@ -149,8 +157,8 @@ void LogoTransfer::picToTQ(Purpose purpose, bool eraseFirst)
         status(QString());
         if (w_.window)
             w_.window->unsetCursor();
-        if (run.erase && w_.btn_download)
-            w_.btn_download->hide();
+        if (run.cancellable)
+            hideCancelButton();
         DownloadAbort = false;
         // Traffic stays suspended while the terminal is paused.
         st_.SuspendTraffic = st_.TerminalPaused;
@@ -160,8 +168,9 @@ void LogoTransfer::picToTQ(Purpose purpose, bool eraseFirst)
             ended();
     });
 
-    if (run.erase) {
-        // CANCEL Download is live for the whole run: encoding, erase wait, rows.
+    if (run.cancellable) {
+        // CANCEL Download is live for the whole run: encoding, erase wait,
+        // rows, and the wait for the unit's word.
         DownloadAbort = false;
         if (w_.btn_download)
             w_.btn_download->show();
@@ -201,8 +210,7 @@ void LogoTransfer::picToTQ(Purpose purpose, bool eraseFirst)
     }
     if (DownloadAbort || run.encoded.cancelled) {
         showError(abortedText(run), kRunTitle);
-        if (w_.btn_download)
-            w_.btn_download->hide();
+        hideCancelButton();
         DownloadAbort = false;
         ctx_.dialogs.beep();
         return;
@@ -334,18 +342,27 @@ void LogoTransfer::finishOwed(Run &run, bool withWaits)
     if (run.trailerOwed) {
         run.trailerOwed = false;
         send(logo::HdStreamTrailer());
-        if (withWaits) {
-            wait(kHdEndWaitTicks);
-            awaitStoreVerdict(run);
+        if (withWaits)
+            endHdStream(run);
+    }
+    if (!run.rowsOwed.isEmpty()) {
+        // The unit counts the field bytes after "ALD": the rest of them goes
+        // first, so that the restore is read as commands, queued back to back
+        // behind what the line has not carried yet (a closing window, or a
+        // line that stalled or failed). A row the port does not take stops
+        // everything after it: the restore is left out rather than sent into
+        // picture data.
+        withWaits = false;
+        while (!run.rowsOwed.isEmpty()) {
+            if (!send(run.rowsOwed.takeFirst())) {
+                run.rowsOwed.clear();
+                run.restoreLeftOut = !run.restoreOwed.isEmpty();
+                run.restoreOwed.clear();
+                break;
+            }
+            run.rowsQueuedLate = true;
         }
     }
-    if (!withWaits) {
-        // The unit counts the field bytes: finish them so that the restore
-        // is read as commands.
-        while (!run.rowsOwed.isEmpty())
-            send(run.rowsOwed.takeFirst());
-    }
-    run.rowsOwed.clear();
     if (run.restoreOwed.isEmpty())
         return;
     const QList<QByteArray> restore = run.restoreOwed;

@@ -21,12 +21,15 @@
 // line time still to go out; rows always go out whole. Every fixed wait is
 // Heartbeat::WaitDelayTicks, and starts only once what was sent has left the
 // machine (Transport::DrainOutput), so that the run ends when the unit has
-// had every byte. An HD run then waits for the unit's "KZPGM" (10 s and 5%
-// of the stream's line time, for a line a little slower than 960 bytes a
-// second) and says so when it never comes. What is said after a run is
-// what the unit's store holds: the rows that went out, in send order
-// (sendreport); SharedState::LastStream tells the reply interpreter the
-// same of the unit's word on the picture.
+// had every byte. An HD run then waits for the unit's word on the stream,
+// whole or cut short by a cancel (10 s and 5% of the stream's line time,
+// for a line a little slower than 960 bytes a second), and says so when it
+// never comes. What is said after a run is what the program knows (the
+// rows that went out whole, in send order, and the erase; "at most" those
+// rows when the line stalled or failed), then what the unit says
+// (sendreport); SharedState::LastStream tells the reply interpreter which
+// stream the unit's word is on. An SD run that stops in its field rows
+// queues the rest of them ahead of the restore: the unit counts them.
 #include "link/linkcontext.h"
 #include <QByteArray>
 #include <QString>
@@ -85,9 +88,14 @@ public:
     // "Send Logo to QNDL": on the HD unit the caution box, then a run that
     // erases the store once the picture is ready; on an SD unit a run.
     void mnuDownloadLogotoRam_Click();
-    // CANCEL Download: the run stops after the row being sent; the rows
-    // already queued (about a second of line time) and the trailer follow.
+    // CANCEL Download (shown for every HD picture send): the run stops after
+    // the row being sent; the rows already queued (about a second of line
+    // time) and the trailer follow.
     void btn_download_Click();
+    // Yes to quitting during a run: as CANCEL Download, and the unit's word
+    // on the picture is not awaited, so that the run lets the line go once
+    // the line has carried the trailer.
+    void stopForQuit();
     // The send of the selected slot without erase (diagnostics "Send Logo"),
     // or the text export.
     void PicToTQ(Purpose purpose = Purpose::Send);
@@ -151,9 +159,17 @@ private:
     // Waits until the line has carried everything sent; false when it failed
     // or did not carry it in time (the run is then stopped by the loss).
     bool drainLine(Run &run);
-    // After a whole HD stream: the unit's word that it stored the picture.
+    // After the HD trailer: once the line has carried it, what a cancel
+    // stopped is said, then the unit's word on the stream is awaited.
+    void endHdStream(Run &run);
+    // The unit's word on the stream, whole or cut short by a cancel.
     void awaitStoreVerdict(Run &run);
     bool lineLost(Run &run);
+    // The port failed or the line stalled under the run.
+    void markLost(Run &run, const QString &reason);
+    // Hides CANCEL Download; the keyboard focus it held goes to the window,
+    // where a key sends nothing to the unit.
+    void hideCancelButton();
     // A fixed wait that also ends when the line fails.
     bool waitOnLine(Run &run, long ticks);
     // The run stopped on a failed line: which image, what of it went out,
@@ -174,5 +190,6 @@ private:
     std::function<void()> pump_;
     Run *run_ = nullptr;
     bool closing_ = false;
+    bool quitting_ = false; // stopForQuit()
     std::function<void()> runEnded_;
 };

@@ -16,6 +16,8 @@
 struct LogoTransfer::Run {
     LogoTransfer::Purpose purpose = LogoTransfer::Purpose::Send;
     bool erase = false;
+    // An HD picture send: CANCEL Download is shown for the whole run.
+    bool cancellable = false;
     int slot = 0;
     std::shared_ptr<const logo::Picture> picture;
     logo::EncodedLogo encoded;
@@ -44,14 +46,20 @@ struct LogoTransfer::Run {
     qint64 streamHandedAt = 0;
     // HD: "    KZW" went out, the trailer has not.
     bool trailerOwed = false;
-    // HD: CANCEL Download stopped the rows.
+    // HD: CANCEL Download stopped the rows, and what the panel was told.
     bool cancelled = false;
+    QString cancelSaid;
     // SD: "ALD" went out and these rows have not (the unit counts them).
     QList<QByteArray> rowsOwed;
     // SD: the fade was set to 0 and TAKE may be off: these texts restore them.
     QList<QByteArray> restoreOwed;
+    // SD, after the line stalled or failed in the rows: the rest of them
+    // was queued ahead of the restore, or could not be, and the restore was
+    // left out.
+    bool rowsQueuedLate = false;
+    bool restoreLeftOut = false;
 
-    sendreport::Sent sent() const { return {slot, eraseSent, streamStarted, rowsSent, rows}; }
+    sendreport::Sent sent() const { return {slot, eraseSent, streamStarted, rowsSent, rows, cancelled}; }
 };
 
 // Runs its action on every way out of a scope.

@@ -54,22 +54,23 @@ void LogoTransfer::sdTransfer(Run &run)
 
     status(QStringLiteral("Sending Odd Field"), true);
     // Each field (or, for 32 rows, each pass) moves the bar over 20 points.
-    // The unit counts the rows: a cancel does not stop them, a closing
-    // window sends the rest at once (finishOwed).
+    // The unit counts the rows: a cancel does not stop them. A closing
+    // window, or a line that stalls or fails, leaves the rest owed, and
+    // finishOwed queues them ahead of the restore.
     const auto stopped = [&] { return closing_ || lineLost(run); };
     const int total = int(run.rowsOwed.size());
     for (int i = 0; i < total && !closing_; ++i) {
         if (i == total / 2)
             status(QStringLiteral("Sending Even Field"), true);
-        if (!paceLine(run, stopped, run.rowsOwed.isEmpty() ? 0 : run.rowsOwed.first().size()) && closing_)
+        if (!paceLine(run, stopped, run.rowsOwed.first().size()) && closing_)
             return;
-        if (!lineLost(run))
-            send(run.rowsOwed.takeFirst());
+        // A row the port did not take stays owed.
+        if (!lineLost(run) && send(run.rowsOwed.first()))
+            run.rowsOwed.removeFirst();
         const int inField = i % 32;
         setBar(double(inField) / 31.0 * 20.0 + (i < 32 ? 30.0 : 50.0));
         if (lineLost(run)) {
             run.stoppedByLoss = true;
-            run.rowsOwed.clear();
             return;
         }
     }

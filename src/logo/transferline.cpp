@@ -13,6 +13,7 @@
 #include "link/transport.h"
 
 #include <QLabel>
+#include <QPushButton>
 
 bool LogoTransfer::paceLine(Run &run, const std::function<bool()> &stop, qint64 nextBytes)
 {
@@ -35,10 +36,8 @@ bool LogoTransfer::paceLine(Run &run, const std::function<bool()> &stop, qint64 
         lineLost(run);
         return false;
     case LinePacer::Result::Stuck:
-        if (!lineLost(run)) {
-            run.lost = true;
-            run.lostReason = QStringLiteral("the line did not carry the bytes queued for it");
-        }
+        if (!lineLost(run))
+            markLost(run, QStringLiteral("the line did not carry the bytes queued for it"));
         return false;
     }
     return false;
@@ -121,8 +120,7 @@ bool LogoTransfer::drainLine(Run &run)
         return false;
     if (!lineLost(run)) {
         // The port is open but its output did not move in twice its time.
-        run.lost = true;
-        run.lostReason = QStringLiteral("the line did not carry the last bytes in time");
+        markLost(run, QStringLiteral("the line did not carry the last bytes in time"));
     }
     run.stoppedByLoss = true;
     return false;
@@ -152,7 +150,10 @@ bool LogoTransfer::waitOnLine(Run &run, long ticks)
 
 void LogoTransfer::reportNotStored(const Run &run)
 {
-    const sendreport::Text said = sendreport::LineLost(run.sent(), run.lostReason);
+    sendreport::Text said = sendreport::LineLost(run.sent(), run.lostReason);
+    // An SD run stopped in its field rows: the unit still counts them.
+    if (run.rowsQueuedLate || run.restoreLeftOut)
+        said.message += sendreport::SdRowsAfterLoss(run.rowsQueuedLate);
     banner((run.rowsSent > 0 ? QStringLiteral("Image %1 not stored whole") : QStringLiteral("Image %1 not stored"))
                .arg(run.slot));
     showError(said.message, said.title);
@@ -160,9 +161,32 @@ void LogoTransfer::reportNotStored(const Run &run)
 
 bool LogoTransfer::lineLost(Run &run)
 {
-    if (!run.lost && !ctx_.port.isOpen()) {
-        run.lost = true;
-        run.lostReason = QStringLiteral("the port closed");
-    }
+    if (!run.lost && !ctx_.port.isOpen())
+        markLost(run, QStringLiteral("the port closed"));
     return run.lost;
+}
+
+void LogoTransfer::markLost(Run &run, const QString &reason)
+{
+    if (run.lost)
+        return;
+    run.lost = true;
+    run.lostReason = reason;
+    // What went out of the stream is now an upper bound: the unit may have
+    // had fewer of the rows handed to the port.
+    if (run.streamStarted)
+        st_.LastStream.rowsAtMost = true;
+}
+
+void LogoTransfer::hideCancelButton()
+{
+    QPushButton *button = w_.btn_download;
+    if (!button)
+        return;
+    // Hidden with the focus, the button would hand it on to the next control
+    // in the chain, the H position box, where a stray digit moves the logo.
+    // The window itself takes it, as at start-up.
+    if (w_.client && (button->hasFocus() || button->window()->focusWidget() == button))
+        w_.client->setFocus(Qt::OtherFocusReason);
+    button->hide();
 }

@@ -406,10 +406,9 @@ void frmTavrix4::askStopSendAndQuit()
                           return;
                       // As CANCEL Download: no further HD row, the trailer
                       // still goes out, and the run ends once the line has
-                      // carried it; an awaited word on a whole picture is
-                      // not waited for. An SD run (a few seconds) runs to
-                      // its end.
-                      logoTransfer_->btn_download_Click();
+                      // carried it, without waiting for the unit's word. An
+                      // SD run (a few seconds) runs to its end.
+                      logoTransfer_->stopForQuit();
                   });
 }
 
@@ -431,7 +430,7 @@ void frmTavrix4::stopAndQuit()
         // one is there to name its file). The window closes when the run
         // has ended (setRunEnded).
         quitAfterRun_ = true;
-        logoTransfer_->btn_download_Click();
+        logoTransfer_->stopForQuit();
         return;
     }
     QTimer::singleShot(closedAny ? 100 : 0, this, [this] { closeWhenFree(0); });
@@ -459,7 +458,7 @@ void frmTavrix4::closeWhenFree(int round)
     if (state_.LogoTransferRunning) {
         // A run began from a box that was open: stopped as above.
         quitAfterRun_ = true;
-        logoTransfer_->btn_download_Click();
+        logoTransfer_->stopForQuit();
         return;
     }
     // A modal window's loop ends only once control has returned to it: the

@@ -1,17 +1,22 @@
 // The diagnostics menu and the terminal against the unit simulator: an SD
 // unit's logo sent from "Send Logo" (64 and 32 rows), checked byte for byte
-// at the unit, and a line typed into the terminal with the unit's answer in
-// its log.
+// at the unit; on the HD unit, "Send Logo" stopped by a click on CANCEL
+// Download at the line's pace (whole rows, then the trailer); and a line
+// typed into the terminal with the unit's answer in its log.
 #include "logosendrig.h"
 
 #include "diag/frmterm.h"
 #include "diag/terminalmenu.h"
 
+#include "core/errorpanel.h"
+
 #include <QAction>
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTimer>
 #include <QtTest>
 
 using namespace e2e;
@@ -27,6 +32,16 @@ TestPicture SdPicture(int rows)
     return p;
 }
 
+TestPicture Picture24(int width, int height)
+{
+    TestPicture p{width, height, 24, {}, {}};
+    for (int i = 0; i < width * height; ++i)
+        p.values << uint32_t(((i * 31) & 0xFF) << 16 | ((i * 7 + i / width) & 0xFF) << 8 | ((i * 5 + 3) & 0xFF));
+    return p;
+}
+
+const QByteArray kTrailer = QByteArray(6, char(0xFF)) + "end of transfer    \r\n";
+
 } // namespace
 
 class TestDiagE2E : public QObject
@@ -35,6 +50,7 @@ class TestDiagE2E : public QObject
 private slots:
     void initTestCase() { qputenv("QT_LOGGING_RULES", "qt.qpa.*=false"); }
     void sdSendsFromSendLogo();
+    void hdSendLogoCancels();
     void terminalLineAndAnswer();
 };
 
@@ -84,6 +100,68 @@ void TestDiagE2E::sdSendsFromSendLogo()
         QCOMPARE(sim.statusValue("take"), QByteArray(c.takeOn ? "1" : "0"));
         QCOMPARE(sim.statusValue("fade"), QByteArray("0"));
     }
+}
+
+// "Send Logo" on the HD unit streams the picture without the erase; CANCEL
+// Download is there as for "Send Logo to QNDL" and stops it the same way.
+void TestDiagE2E::hdSendLogoCancels()
+{
+    UnitSimProcess sim({.model = "hd", .com = 11, .pace = true});
+    QVERIFY2(sim.start(), qPrintable(sim.errorString()));
+    SendProgram p(sim, " 5");
+    p.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(p.window.get()));
+    MainWidgets &w = p.window->w;
+    QVERIFY(WaitFor([&] { return p.state.LinkReady && p.state.HDUnit; }, 10000));
+
+    // 256 x 64 at 24 bits: rows of 512 bytes.
+    const int rowBytes = 512, rows = 64;
+    const TestPicture picture = Picture24(256, rows);
+    QVERIFY(p.load(1, picture));
+    QVERIFY(Quiesce(p, sim));
+    w.frameError->cmdErrOK_Click();
+    const QByteArray expected = ExpectedHdStream(picture, {}); // no erase
+    const qsizetype head = 7;
+    const qsizetype before = sim.received().size();
+
+    QPushButton *cancel = w.btn_download;
+    qsizetype atClick = -1;
+    QTimer watch;
+    watch.setInterval(20);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (atClick >= 0 || sim.received().size() - before < 3000)
+            return;
+        QVERIFY(cancel->isVisible());
+        atClick = sim.received().size() - before;
+        QTest::mouseClick(cancel, Qt::LeftButton, {}, cancel->rect().center());
+    });
+    watch.start();
+    w.mnuDiagSub[8]->trigger();
+    watch.stop();
+    QVERIFY2(atClick >= 0, "the run ended before the click");
+    QVERIFY(!p.state.SuspendTraffic && !p.state.LogoTransferRunning);
+    QVERIFY(cancel->isHidden());
+    QVERIFY(p.dialogs.asked.isEmpty()); // no caution box: nothing is erased
+
+    // At the unit: the stream's start, whole rows, the trailer.
+    QVERIFY(WaitFor([&] { return sim.received().mid(before).contains(kTrailer); }, 5000));
+    const QByteArray got = sim.received().mid(before);
+    const qsizetype trailerAt = got.indexOf(kTrailer);
+    QVERIFY2(trailerAt >= head && (trailerAt - head) % rowBytes == 0, qPrintable(QString::number(trailerAt)));
+    const int rowsSent = int((trailerAt - head) / rowBytes);
+    QVERIFY2(rowsSent < rows, "every row went out");
+    QVERIFY(got.left(trailerAt) == expected.left(trailerAt));
+    QVERIFY2(trailerAt - atClick <= 1200,
+             qPrintable(QStringLiteral("%1 bytes after the click").arg(trailerAt - atClick)));
+
+    // What went out, then the unit's word; no erase to speak of.
+    const QString panel = p.panel();
+    QVERIFY2(panel.contains(QStringLiteral("Download aborted by user. The first %1 of the 64 rows of image 1 went out, "
+                                           "whole, before the end of the picture.\r\nImage 1 was cut short and the "
+                                           "unit refused it (\"KZERR\"). Send the logo again.")
+                                .arg(rowsSent)),
+             qPrintable(panel));
+    QVERIFY2(!panel.contains("erased"), qPrintable(panel));
 }
 
 void TestDiagE2E::terminalLineAndAnswer()

@@ -388,24 +388,36 @@ void TestUnitSim::hdPictureStream_data()
 {
     QTest::addColumn<QByteArray>("stream");
     QTest::addColumn<QByteArray>("word");
+    QTest::addColumn<QByteArray>("cutPicture"); // --cut-picture
     const QByteArray ok("KZPGM");
     const QByteArray bad("KZERR");
+    const QByteArray refuse("refuse"), keep("keep");
     // The size group takes the place of the first two pixels.
-    QTest::newRow("4x2 picture") << hdStream(4, 2, pixelBytes(4 * 2 * 2 - 4)) << ok;
-    QTest::newRow("256x3, size bytes 0xFF") << hdStream(256, 3, pixelBytes(256 * 3 * 2 - 4)) << ok;
-    QTest::newRow("five 0xFF in the pixels") << hdStream(4, 2, QByteArray(5, char(0xFF)) + pixelBytes(7)) << ok;
-    QTest::newRow("one byte short") << hdStream(4, 2, pixelBytes(11)) << bad;
-    QTest::newRow("one byte over") << hdStream(4, 2, pixelBytes(13)) << bad;
-    QTest::newRow("cut off after the first row") << hdStream(4, 3, pixelBytes(4)) << bad;
-    QTest::newRow("no size") << hdStream(1, 1, QByteArray()).remove(7, 4) << bad;
-    QTest::newRow("end line without CR LF") << hdStream(4, 2, pixelBytes(12), "    \n\r") << bad;
+    QTest::newRow("4x2 picture") << hdStream(4, 2, pixelBytes(4 * 2 * 2 - 4)) << ok << refuse;
+    QTest::newRow("256x3, size bytes 0xFF") << hdStream(256, 3, pixelBytes(256 * 3 * 2 - 4)) << ok << refuse;
+    QTest::newRow("five 0xFF in the pixels")
+        << hdStream(4, 2, QByteArray(5, char(0xFF)) + pixelBytes(7)) << ok << refuse;
+    QTest::newRow("one byte short") << hdStream(4, 2, pixelBytes(11)) << bad << refuse;
+    QTest::newRow("one byte over") << hdStream(4, 2, pixelBytes(13)) << bad << refuse;
+    QTest::newRow("cut off after the first row") << hdStream(4, 3, pixelBytes(4)) << bad << refuse;
+    QTest::newRow("no size") << hdStream(1, 1, QByteArray()).remove(7, 4) << bad << refuse;
+    QTest::newRow("end line without CR LF") << hdStream(4, 2, pixelBytes(12), "    \n\r") << bad << refuse;
+    // Told to keep a picture cut short, the unit stores the part it got and
+    // says so; a stream too long or with a bad end line is still refused.
+    QTest::newRow("cut off after the first row, kept") << hdStream(4, 3, pixelBytes(4)) << ok << keep;
+    QTest::newRow("no size, kept") << hdStream(1, 1, QByteArray()).remove(7, 4) << ok << keep;
+    QTest::newRow("one byte over, kept") << hdStream(4, 2, pixelBytes(13)) << bad << keep;
+    QTest::newRow("cut, bad end line, kept") << hdStream(4, 3, pixelBytes(4), "    \n\r") << bad << keep;
 }
 
 void TestUnitSim::hdPictureStream()
 {
     QFETCH(QByteArray, stream);
     QFETCH(QByteArray, word);
-    UnitSimProcess sim;
+    QFETCH(QByteArray, cutPicture);
+    UnitSimProcess::Options options;
+    options.cutPicture = cutPicture;
+    UnitSimProcess sim(options);
     SlavePort port;
     QVERIFY(begin(sim, port));
 

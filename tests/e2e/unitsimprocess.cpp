@@ -41,6 +41,7 @@ bool UnitSimProcess::start(int timeoutMs)
     }
     QStringList args{QStringLiteral("--ports-dir"), m_dir.path(), QStringLiteral("--com"),
                      QString::number(m_options.com), QStringLiteral("--model"), QString::fromLatin1(m_options.model),
+                     QStringLiteral("--cut-picture"), QString::fromLatin1(m_options.cutPicture),
                      QStringLiteral("--log"), logPath(), QStringLiteral("--quit-on-eof")};
     if (m_options.pace) {
         args << QStringLiteral("--pace");

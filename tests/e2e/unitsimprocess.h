@@ -26,6 +26,9 @@ public:
         // The paced line's rate in bytes a second; 0 for the simulator's own
         // 960. Only with pace.
         int paceRate = 0;
+        // What the HD unit makes of a picture cut short: "refuse" ("KZERR",
+        // the simulator's own choice) or "keep" ("KZPGM").
+        QByteArray cutPicture = "refuse";
     };
     struct Read {
         qint64 ms = 0; // since the simulator started

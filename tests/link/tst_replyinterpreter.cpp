@@ -267,6 +267,14 @@ void TestReplyInterpreter::storeWordOnTheLastStream_data()
                                              << "Image 2 has been downloaded and saved.";
     QTest::newRow("late refusal") << QByteArray("    KZERR    \r") << 64 << true << "Task incomplete"
                                   << "A file transfer error has occured.";
+    // A cancel cut the erased store's picture short and the unit refused it.
+    QTest::newRow("cut, refused") << QByteArray("    KZERR    \r") << 7 << false << "Task incomplete"
+                                  << "Image 2 was cut short and the unit refused it (\"KZERR\"): store 2 holds no "
+                                     "logo. Send the logo again.";
+    // The send said the unit did not say what it kept; now it has.
+    QTest::newRow("cut, refused late") << QByteArray("    KZERR    \r") << 7 << true << "Task incomplete"
+                                       << "Image 2 was cut short and the unit refused it (\"KZERR\"): store 2 holds "
+                                          "no logo. Send the logo again.";
 }
 
 void TestReplyInterpreter::storeWordOnTheLastStream()
@@ -278,7 +286,7 @@ void TestReplyInterpreter::storeWordOnTheLastStream()
     QFETCH(QString, panel);
     Fixture f;
     f.state.CurrentLogo = 3; // a status line moved it on; the stream was image 2
-    f.state.LastStream = SharedState::PictureStream{2, 64, rowsSent, {}};
+    f.state.LastStream = SharedState::PictureStream{2, 64, rowsSent, {}, true, false};
     f.w.frameError->ShowError("Image 1 is now erased.", 0, "Task Done");
     QString expected = "Image 1 is now erased.\r\n" + panel;
     if (warned) {
@@ -293,6 +301,12 @@ void TestReplyInterpreter::storeWordOnTheLastStream()
     // The erase's note and the word under one title, or each under its own.
     QCOMPARE(f.w.frameError->title(), title == "Task Done" ? title : ErrorPanelState::kSeveralTitles);
     QVERIFY(f.state.LastStream.warning.isEmpty());
+    // The word is taken for that stream once: a later one (a schedule the
+    // unit refused, say) is not read as news of the picture.
+    QCOMPARE(f.state.LastStream.slot, 0);
+    f.w.frameError->cmdErrOK_Click();
+    f.interp.ProcessData("    KZERR    \r");
+    QCOMPARE(f.w.frameError->state().text(), QString("A file transfer error has occured."));
 }
 
 void TestReplyInterpreter::bannerModelAndFirmware()

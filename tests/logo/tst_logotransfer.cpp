@@ -25,6 +25,11 @@ const QByteArray kErase("    KZE    ");
 const QByteArray kStart("    KZW");
 const QByteArray kTrailer = QByteArray(6, char(0xFF)) + "end of transfer    \r\n";
 
+long kHdEndWaitTicks()
+{
+    return LogoTransfer::kHdEndWaitTicks;
+}
+
 // A cancel after the erase went out leaves the store empty.
 QString AbortedAfterErase(int slot)
 {
@@ -32,15 +37,26 @@ QString AbortedAfterErase(int slot)
         .arg(slot);
 }
 
-// A cancel during the rows: what the unit's store now holds.
-QString CancelledRows(int slot, int rowsSent, int rows)
+// A cancel during the rows: how many went out whole, and the erase; nothing
+// of what the unit kept.
+QString CancelledRows(int slot, int rowsSent, int rows, bool erased = true)
 {
-    return QStringLiteral("Download aborted by user. The unit's store for image %1 now holds the first %2 of %3 rows: "
-                          "send the logo again.")
-        .arg(slot)
-        .arg(rowsSent)
-        .arg(rows);
+    QString s = QStringLiteral("Download aborted by user. The first %1 of the %2 rows of image %3 went out, whole, "
+                               "before the end of the picture.")
+                    .arg(rowsSent)
+                    .arg(rows)
+                    .arg(slot);
+    if (erased)
+        s += QStringLiteral(" The unit's store for image %1 was erased before the send.").arg(slot);
+    return s;
 }
+
+// What an SD run stopped in its field rows adds: the rest of the rows were
+// queued ahead of the restore, or could not be and the restore was left out.
+const QString kSdRowsQueued = QStringLiteral(
+    " The rest of the picture is queued for the unit ahead of the restore of TAKE and the fade rate.");
+const QString kSdRestoreLeftOut = QStringLiteral(" TAKE and the fade rate were not restored, so that the unit does not "
+                                                 "take them as picture bytes: cycle the power on the unit.");
 
 // A run stopped by the port; rowsSent -1: before the picture stream began.
 QString NotStored(int slot, const QString &reason, bool erased, int rowsSent = -1, int rows = 0)
@@ -174,6 +190,9 @@ private slots:
     void pictureReplacedWhileEncoded();
     void cancelDuringRows_data();
     void cancelDuringRows();
+    void cancelOnAStalledLineSaysAtMost();
+    void wordAfterACancel_data();
+    void wordAfterACancel();
     void longRowGoesOutWholeAndFollowsTheWire();
     void portFailureStopsHdRowsTrailerStillSent();
     void diagnosticsSendDoesNotErase();
@@ -186,6 +205,7 @@ private slots:
     void sdSend();
     void sdHalfHeightPicture();
     void portFailureStopsSdRowsRestoreStillSent();
+    void sdStalledLineKeepsRowsAheadOfRestore();
     void unpluggedRunEndsAndSaysSo_data();
     void unpluggedRunEndsAndSaysSo();
     void othersRefusedWhileRunning();
@@ -390,17 +410,22 @@ void TestLogoTransfer::pictureReplacedWhileEncoded()
 
 void TestLogoTransfer::cancelDuringRows_data()
 {
+    QTest::addColumn<bool>("erase"); // Send Logo to QNDL, or the diagnostics send
     QTest::addColumn<int>("pumpAfterRow1"); // which pump after row 1 went out clicks CANCEL
     QTest::addColumn<int>("rowsSent");
     // Rows 130 pixels wide: the window runs at columns 0, 64 and 128 of each
     // row and once after it.
-    QTest::newRow("between rows") << 1 << 2;
-    QTest::newRow("while the next row is built") << 2 << 3;
-    QTest::newRow("late in the next row") << 4 << 3;
+    QTest::newRow("between rows") << true << 1 << 2;
+    QTest::newRow("while the next row is built") << true << 2 << 3;
+    QTest::newRow("late in the next row") << true << 4 << 3;
+    // The diagnostics "Send Logo" has CANCEL Download too.
+    QTest::newRow("diagnostics send, between rows") << false << 1 << 2;
+    QTest::newRow("diagnostics send, in the next row") << false << 2 << 3;
 }
 
 void TestLogoTransfer::cancelDuringRows()
 {
+    QFETCH(bool, erase);
     QFETCH(int, pumpAfterRow1);
     QFETCH(int, rowsSent);
     TransferRig rig;
@@ -410,18 +435,118 @@ void TestLogoTransfer::cancelDuringRows()
         if (rig.ticks == 3)
             rig.state.EraseDone = true;
     };
+    const int firstRowAt = erase ? 4 : 3; // texts once row 2 went out
     int since = 0;
     rig.onPump = [&] {
-        if (rig.texts().size() == 4 && ++since == pumpAfterRow1)
+        if (rig.texts().size() == firstRowAt && ++since == pumpAfterRow1) {
+            QVERIFY(rig.w.btn_download->isVisibleTo(&rig.window));
             rig.transfer.btn_download_Click();
+        }
     };
-    rig.transfer.mnuDownloadLogotoRam_Click();
-    QList<QByteArray> expected{kErase, kStart};
+    if (erase)
+        rig.transfer.mnuDownloadLogotoRam_Click();
+    else
+        rig.transfer.PicToTQ();
+    QList<QByteArray> expected{kStart};
+    if (erase)
+        expected.prepend(kErase);
     expected << HdRows(p).mid(0, rowsSent) << kTrailer;
     QCOMPARE(rig.texts(), expected);
-    // What the unit's store holds, not "nothing was stored".
-    QCOMPARE(rig.panelText(), CancelledRows(1, rowsSent, 6));
+    // How many rows went out, and the erase; the unit's word (here at
+    // once) is the reply interpreter's to show.
+    QCOMPARE(rig.panelText(), CancelledRows(1, rowsSent, 6, erase));
     QCOMPARE(rig.panelTitle(), QString("PicToTQ"));
+    QCOMPARE(rig.state.LastStream.rowsSent, rowsSent);
+    QCOMPARE(rig.state.LastStream.erased, erase);
+    VerifyReleased(rig);
+}
+
+// CANCEL, then the line stops carrying bytes (the port stays open): what
+// the cancel said of the rows that went out is taken back, and the run says
+// that at most those rows went out.
+void TestLogoTransfer::cancelOnAStalledLineSaysAtMost()
+{
+    TransferRig rig;
+    const logo::Picture p = Picture24(130, 6);
+    PrepareHd(rig, p);
+    rig.port.pacedOutput = true;
+    rig.port.drainPerWait = 1 << 20;
+    rig.onPump = [&] {
+        if (rig.port.log.filter("write ").size() == 3 && !rig.transfer.DownloadAbort) {
+            rig.transfer.btn_download_Click(); // the start and two rows written
+            rig.port.drainPerWait = 0;
+        }
+    };
+    rig.transfer.PicToTQ();
+    QList<QByteArray> expected{kStart};
+    expected << HdRows(p).mid(0, 2) << kTrailer;
+    QCOMPARE(rig.port.sent() + rig.port.pendingOutput(), expected.join());
+    QVERIFY(rig.port.isOpen());
+    QVERIFY2(!rig.panelText().contains("went out, whole"), qPrintable(rig.panelText()));
+    QCOMPARE(rig.panelText().split("\r\n").last(),
+             "Download aborted by user. " + NotStored(1, "the line did not carry the last bytes in time", false, 2, 6));
+    QVERIFY(rig.state.LastStream.rowsAtMost);
+    VerifyReleased(rig);
+}
+
+void TestLogoTransfer::wordAfterACancel_data()
+{
+    QTest::addColumn<int>("verdict"); // what the unit says on the cut stream (0: nothing)
+    QTest::addColumn<bool>("quit");   // Yes to quitting instead of CANCEL Download
+    QTest::newRow("stored") << 1 << false;
+    QTest::newRow("refused") << 2 << false;
+    QTest::newRow("no word") << 0 << false;
+    QTest::newRow("quitting") << 0 << true;
+}
+
+// After a cancel that cut the picture short the unit's word on it is
+// awaited as after a whole picture; quitting does not wait for it.
+void TestLogoTransfer::wordAfterACancel()
+{
+    QFETCH(int, verdict);
+    QFETCH(bool, quit);
+    TransferRig rig;
+    const logo::Picture p = Picture24(130, 6);
+    PrepareHd(rig, p);
+    rig.unitConfirms = false;
+    rig.onPump = [&] {
+        if (rig.texts().size() == 3 && !rig.transfer.DownloadAbort)
+            quit ? rig.transfer.stopForQuit() : rig.transfer.btn_download_Click();
+    };
+    long trailerAt = -1;
+    bool buttonInWordWait = false;
+    rig.onTick = [&] {
+        if (trailerAt < 0 && rig.port.sent().endsWith(kTrailer))
+            trailerAt = rig.ticks;
+        // Waiting for the word, nothing is left to cancel.
+        if (trailerAt >= 0 && rig.ticks > trailerAt + kHdEndWaitTicks())
+            buttonInWordWait |= rig.w.btn_download->isVisibleTo(&rig.window);
+        if (verdict > 0 && trailerAt >= 0)
+            rig.state.StoreVerdict = verdict;
+    };
+    rig.transfer.PicToTQ();
+    QList<QByteArray> expected{kStart};
+    expected << HdRows(p).mid(0, 2) << kTrailer;
+    QCOMPARE(rig.texts(), expected);
+    const long waited = LogoTransfer::StoreReplyTicks(7 + 2 * 260 + 27);
+    QString panel = CancelledRows(1, 2, 6, false);
+    if (verdict == 0 && !quit) {
+        const QString silence = QStringLiteral("Image 1 was cut short, and the unit did not say what it kept (no "
+                                               "\"KZPGM\" or \"KZERR\" within %1 s). Send the logo again.")
+                                    .arg((waited + 39) / 40);
+        // The cancel's own text has been read and gone meanwhile.
+        panel = silence;
+        QCOMPARE(rig.panelTitle(), QString("Task incomplete"));
+        // Taken back should the word come after all.
+        QCOMPARE(rig.state.LastStream.warning, silence);
+        QCOMPARE(rig.ticks, kHdEndWaitTicks() + waited);
+        QVERIFY(!buttonInWordWait);
+    } else if (quit) {
+        QCOMPARE(rig.ticks, kHdEndWaitTicks());
+    } else {
+        QVERIFY2(rig.ticks <= kHdEndWaitTicks() + 2, qPrintable(QString::number(rig.ticks)));
+    }
+    QCOMPARE(rig.panelText(), panel);
     VerifyReleased(rig);
 }
 
@@ -462,6 +587,9 @@ void TestLogoTransfer::portFailureStopsHdRowsTrailerStillSent()
     QCOMPARE(texts, expected);
     QCOMPARE(rig.panelText().split("\r\n").last(), NotStored(1, "device gone", false, 2, 6));
     QCOMPARE(rig.panelTitle(), QString("Task incomplete"));
+    // The unit's word, should it come, is read as on at most those rows.
+    QCOMPARE(rig.state.LastStream.rowsSent, 2);
+    QVERIFY(rig.state.LastStream.rowsAtMost);
     VerifyReleased(rig);
 }
 
@@ -476,8 +604,12 @@ void TestLogoTransfer::unitsWordOnTheStore_data()
         << QString("Image 1 went out whole, but the unit did not confirm that it stored it (no \"KZPGM\" "
                    "within 11 s). Check the unit, then send the logo again.");
     // CANCEL (or quitting) while the word is awaited: the run ends at once
-    // and claims nothing; a word coming later is the interpreter's to show.
-    QTest::newRow("cancel while awaited") << -1 << QString();
+    // and says that the picture went out whole, unconfirmed as yet; a word
+    // coming later is the interpreter's to show.
+    QTest::newRow("cancel while awaited")
+        << -1
+        << QString("CANCEL Download came after image 1 had gone out whole; the unit had not yet confirmed that it "
+                   "stored it.");
 }
 
 void TestLogoTransfer::unitsWordOnTheStore()
@@ -501,8 +633,10 @@ void TestLogoTransfer::unitsWordOnTheStore()
         // 10 s and 5% of the 50 bytes' line time, from the end of the stream.
         QCOMPARE(rig.ticks, 2 + LogoTransfer::kStoreReplyTicks + 1);
     }
-    if (verdict < 0)
+    if (verdict < 0) {
         QVERIFY2(rig.ticks <= 4, qPrintable(QString::number(rig.ticks)));
+        QCOMPARE(rig.panelTitle(), QString("Note!"));
+    }
     VerifyReleased(rig);
 }
 
@@ -541,7 +675,8 @@ void TestLogoTransfer::diagnosticsSendDoesNotErase()
     expected << HdRows(p) << kTrailer;
     QCOMPARE(rig.texts(), expected);
     QVERIFY(rig.dialogs.asked.isEmpty());
-    QVERIFY(!buttonShown);
+    // CANCEL Download is offered for every HD picture stream.
+    QVERIFY(buttonShown);
     QCOMPARE(rig.ticks, 2);
     VerifyReleased(rig);
 }
@@ -638,11 +773,62 @@ void TestLogoTransfer::portFailureStopsSdRowsRestoreStillSent()
     rig.transfer.PicToTQ();
     const QList<QByteArray> texts = rig.texts();
     // The port fails as the 10th row is handed over; that row goes out on
-    // the port opened again, and no further row follows.
-    QCOMPARE(texts.size(), 4 + 10 + 3);
-    QCOMPARE(texts.mid(14), (QList<QByteArray>{"AT1", "AFR(", "AFR("}));
-    QCOMPARE(rig.panelText().split("\r\n").last(), NotStored(1, "device gone", false));
+    // the port opened again. The unit still counts the field bytes: the
+    // rest of the rows go ahead of the restore, never the restore into them.
+    QList<int> order;
+    for (int r = 62; r >= 0; r -= 2)
+        order << r;
+    for (int r = 63; r >= 1; r -= 2)
+        order << r;
+    QCOMPARE(texts.size(), 4 + 64 + 3);
+    QCOMPARE(texts.mid(4, 64), SdRows(Pattern(2048), order, false));
+    QCOMPARE(texts.mid(68), (QList<QByteArray>{"AT1", "AFR(", "AFR("}));
+    QCOMPARE(rig.panelText().split("\r\n").last(), NotStored(1, "device gone", false) + kSdRowsQueued);
     QCOMPARE(rig.panelTitle(), QString("Task incomplete"));
+    VerifyReleased(rig);
+}
+
+// The line stalls in the field rows: no byte leaves, the port stays open.
+// The unit still counts the rows after "ALD": what is owed of them is
+// queued first, then the restore; nothing but field rows follows "ALD" on
+// the line.
+void TestLogoTransfer::sdStalledLineKeepsRowsAheadOfRestore()
+{
+    TransferRig rig(false);
+    PrepareSd(rig);
+    colour::setBackColour(rig.w.optTAKE, colour::Green);
+    rig.w.hscrFade->setValue(60);
+    rig.port.pacedOutput = true;
+    rig.port.drainPerWait = 320;
+    rig.onPump = [&] {
+        // Ten rows handed over: the line stops carrying anything.
+        if (rig.texts().size() >= 4 + 10)
+            rig.port.drainPerWait = 0;
+    };
+    rig.transfer.PicToTQ();
+    QVERIFY(rig.port.isOpen());
+    QList<int> order;
+    for (int r = 62; r >= 0; r -= 2)
+        order << r;
+    for (int r = 63; r >= 1; r -= 2)
+        order << r;
+    const QList<QByteArray> rows = SdRows(Pattern(2048), order, false);
+    // Written in this order: the settings, "ALD", every row, the restore;
+    // what the line did not carry is still queued in the port.
+    QList<QByteArray> expected{"ARS    ", QByteArray("AFR\0", 4), "AT0", "ALD"};
+    expected << rows << "AT1" << "AFR(" << "AFR(";
+    QCOMPARE(rig.port.sent() + rig.port.pendingOutput(), expected.join());
+    QCOMPARE(rig.port.log.filter("write ").size(), expected.size());
+    // On the line after "ALD": field rows only, as far as the line carried.
+    const QByteArray wire = rig.port.sent();
+    const qsizetype ald = wire.indexOf("ALD");
+    QVERIFY(ald > 0);
+    const QByteArray after = wire.mid(ald + 3);
+    QVERIFY2(after.size() < 2048, qPrintable(QString::number(after.size())));
+    QCOMPARE(after, rows.join().left(after.size()));
+    QCOMPARE(rig.panelTitle(), QString("Task incomplete"));
+    QCOMPARE(rig.panelText().split("\r\n").last(),
+             NotStored(1, "the line did not carry the bytes queued for it", false) + kSdRowsQueued);
     VerifyReleased(rig);
 }
 
@@ -715,7 +901,9 @@ void TestLogoTransfer::unpluggedRunEndsAndSaysSo()
     QCOMPARE(rig.texts().size(), written);
     QVERIFY2(rig.ticks - failedAt <= 40, qPrintable(QString::number(rig.ticks - failedAt)));
     QCOMPARE(rig.panelTitle(), QString("Task incomplete"));
-    QCOMPARE(rig.panelText().split("\r\n").last(), NotStored(2, reason, erased, rowsSent, 6));
+    // An SD unit unplugged in the rows: the restore is not sent after them.
+    const QString sdRows = !hd && failAtWrite > 4 ? kSdRestoreLeftOut : QString();
+    QCOMPARE(rig.panelText().split("\r\n").last(), NotStored(2, reason, erased, rowsSent, 6) + sdRows);
     QCOMPARE(rig.w.lblCopyRight->text(), QString(rowsSent > 0 ? "Image 2 not stored whole" : "Image 2 not stored"));
     VerifyReleased(rig);
 }

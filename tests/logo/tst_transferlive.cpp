@@ -111,6 +111,15 @@ void TestTransferLive::windowStaysLiveAndCancelStopsRows()
     heartbeat.start();
     const int readsBefore = clock.reads;
     QTimer::singleShot(600, [&] { transfer.btn_download_Click(); });
+    // The unit answers the picture once its end is in: the run awaits its
+    // word after a cancel too.
+    QTimer unit;
+    unit.setInterval(20);
+    QObject::connect(&unit, &QTimer::timeout, [&] {
+        if (state.StoreVerdict == 0 && port.sent().endsWith(QByteArray(6, char(0xFF)) + "end of transfer    \r\n"))
+            state.StoreVerdict = 2;
+    });
+    unit.start();
     QElapsedTimer t;
     t.start();
     transfer.PicToTQ();

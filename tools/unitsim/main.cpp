@@ -46,6 +46,11 @@ int main(int argc, char *argv[])
                                  QStringLiteral("n"), QStringLiteral("1"));
     const QCommandLineOption model(QStringLiteral("model"), QStringLiteral("hd, 1, 3, 4, 7, 15 or 31 (default hd)."),
                                    QStringLiteral("model"), QStringLiteral("hd"));
+    const QCommandLineOption cutPicture(
+        QStringLiteral("cut-picture"),
+        QStringLiteral("What the HD unit makes of a picture cut short: refuse (answer KZERR, the default) or keep "
+                       "(store the part it got, answer KZPGM)."),
+        QStringLiteral("refuse|keep"), QStringLiteral("refuse"));
     const QCommandLineOption log(QStringLiteral("log"), QStringLiteral("Record every byte received in this file."),
                                  QStringLiteral("file"));
     const QCommandLineOption pace(QStringLiteral("pace"),
@@ -56,7 +61,7 @@ int main(int argc, char *argv[])
                                      QStringLiteral("fifo"));
     const QCommandLineOption quitOnEof(QStringLiteral("quit-on-eof"),
                                        QStringLiteral("Exit when standard input ends."));
-    parser.addOptions({portsDir, com, model, log, pace, control, quitOnEof});
+    parser.addOptions({portsDir, com, model, cutPicture, log, pace, control, quitOnEof});
     parser.process(args);
 
     Simulator::Options options;
@@ -73,6 +78,10 @@ int main(int argc, char *argv[])
     }
     if (!Unit::parseModel(parser.value(model).toLatin1(), &options.sdStores)) {
         std::fprintf(stderr, "unitsim: --model must be hd, 1, 3, 4, 7, 15 or 31\n");
+        return 2;
+    }
+    if (!Unit::parseCutPicture(parser.value(cutPicture).toLatin1(), &options.cutPicture)) {
+        std::fprintf(stderr, "unitsim: --cut-picture must be refuse or keep\n");
         return 2;
     }
     options.logPath = parser.value(log);

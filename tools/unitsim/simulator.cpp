@@ -42,6 +42,7 @@ Simulator::Simulator(const Options &options, QObject *parent)
     , m_unit(options.sdStores)
 {
     m_clock.start();
+    m_unit.setCutPicture(options.cutPicture);
     m_link.setPaced(options.pace, options.paceBytesPerSecond);
     connect(&m_link, &PtyLink::received, this, &Simulator::onReceived);
     connect(&m_link, &PtyLink::sent, this, &Simulator::onSent);

@@ -20,6 +20,7 @@ public:
         QString portsDir;
         int com = 1;
         int sdStores = 0; // 0 = the HD unit
+        Unit::CutPicture cutPicture = Unit::CutPicture::Refuse;
         QString logPath;
         bool pace = false;
         double paceBytesPerSecond = 960.0; // the paced line's rate

@@ -90,6 +90,18 @@ bool Unit::parseModel(const QByteArray &text, int *sdStores)
     return false;
 }
 
+bool Unit::parseCutPicture(const QByteArray &text, CutPicture *c)
+{
+    const QByteArray t = text.trimmed().toLower();
+    if (t == "refuse")
+        *c = CutPicture::Refuse;
+    else if (t == "keep")
+        *c = CutPicture::Keep;
+    else
+        return false;
+    return true;
+}
+
 QByteArray Unit::modelName() const
 {
     switch (m_sdStores) {
@@ -368,12 +380,18 @@ Unit::Step Unit::takeHdImage(QByteArray &out)
     m_mode = Mode::Commands;
 
     bool ok = tailOk && data.size() >= 4;
-    if (ok) {
+    // Cut short: fewer bytes than the size words announce, or no size at all.
+    bool cut = tailOk && data.size() < 4;
+    if (data.size() >= 4) {
         const qsizetype w = (uchar(data[0]) | uchar(data[1]) << 8) + 1;
         const qsizetype h = (uchar(data[2]) | uchar(data[3]) << 8) + 1;
-        ok = w * h * 2 == data.size() && data.size() <= kMaxHdBytes;
+        ok = ok && w * h * 2 == data.size() && data.size() <= kMaxHdBytes;
+        cut = tailOk && data.size() < w * h * 2;
     }
-    if (ok) {
+    if (!ok && cut && m_cutPicture == CutPicture::Keep) {
+        m_hdStore[m_state.logo - 1] = data;
+        out += "    KZPGM OK\r";
+    } else if (ok) {
         m_hdStore[m_state.logo - 1] = data;
         out += "    KZPGM OK\r";
     } else {

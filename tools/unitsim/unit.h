@@ -16,6 +16,14 @@ public:
     static bool parseModel(const QByteArray &text, int *sdStores);
 
     bool isHd() const { return m_sdStores == 0; }
+
+    // What the HD unit makes of a picture cut short (fewer pixel bytes
+    // before the end mark than its size words announce, or none): it
+    // refuses it ("KZERR", the store unchanged) or stores the part it got
+    // and says so ("KZPGM").
+    enum class CutPicture { Refuse, Keep };
+    void setCutPicture(CutPicture c) { m_cutPicture = c; }
+    static bool parseCutPicture(const QByteArray &text, CutPicture *c);
     int storeCount() const { return isHd() ? 4 : m_sdStores; }
     QByteArray modelName() const;
 
@@ -86,6 +94,7 @@ private:
     void resetState();
 
     int m_sdStores;
+    CutPicture m_cutPicture = CutPicture::Refuse;
     State m_state;
     Mode m_mode = Mode::Commands;
     QByteArray m_buf;       // received bytes not yet taken

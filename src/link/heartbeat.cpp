@@ -2,6 +2,7 @@
 
 #include "commandbuilder.h"
 #include "iport.h"
+#include "linepacer.h"
 #include "linkcontext.h"
 #include "portmanager.h"
 #include "transport.h"
@@ -216,9 +217,12 @@ bool Heartbeat::WaitDelayTicks(long ticks, const std::function<bool()> &cancel)
         if (pump_) {
             pump_();
         } else {
+            // Sleeps until the next tick (which counts the wait down), or
+            // until something wakes the waits on the line; a heartbeat
+            // that does not tick is seen within a few ticks' time.
             QEventLoop loop;
-            QTimer::singleShot(5, &loop, &QEventLoop::quit);
-            loop.exec();
+            connect(&timer_, &QTimer::timeout, &loop, &QEventLoop::quit);
+            LinePacer::sleep(ctx_.port, kIntervalMs * 4, &loop);
         }
         if (st.DelayTicks > 0 && limit.hasExpired()) {
             st.DelayTicks = 0;

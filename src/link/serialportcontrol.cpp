@@ -217,13 +217,18 @@ qint64 SerialPortControl::drainOutput()
         return 0;
     QDeadlineTimer deadline(kCloseGraceMs + qint64(double(pending) * kMsPerByte));
     while (port_.isOpen() && (pending = outputPending()) > 0 && !deadline.hasExpired()) {
-        const int step = int(qMin<qint64>(deadline.remainingTime(), 20));
         if (port_.bytesToWrite() > 0) {
+            // Returns as soon as the driver has taken some of the buffer.
+            const int step = int(qMin<qint64>(deadline.remainingTime(), 100));
             if (!port_.waitForBytesWritten(step) && port_.error() != QSerialPort::NoError
                 && port_.error() != QSerialPort::TimeoutError)
                 break; // the device went away: nothing more can leave
         } else {
-            QThread::msleep(qMax(1, step)); // the driver and the line carry the rest
+            // The driver and the line carry the rest: sleep until the line's
+            // clock says they are through (the driver's queue is counted
+            // at the line's rate too).
+            const qint64 lineMs = qint64(std::ceil(double(pending) / kLineBytesPerMs));
+            QThread::msleep(ulong(qBound(qint64(1), qMin(lineMs, deadline.remainingTime()), qint64(1000))));
         }
     }
     return port_.isOpen() ? outputPending() : 0;

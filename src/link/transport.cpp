@@ -12,9 +12,8 @@
 #include "core/sharedstate.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QEventLoop>
-#include <QTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -121,11 +120,14 @@ bool Transport::DrainOutput(const std::function<bool()> &stop)
             return true;
         if ((stop && stop()) || deadline.hasExpired())
             return false;
-        if (port.bytesToWrite() > 0)
-            port.waitForBytesWritten(10);
-        QEventLoop loop;
-        QTimer::singleShot(10, &loop, &QEventLoop::quit);
-        loop.exec();
+        // The port's own buffer leaves as the driver takes it; the rest by
+        // the line's clock: sleep until it says the line is clear (in
+        // rounds of at most LinePacer::kLongestSleepMs, for stop()).
+        if (port.bytesToWrite() > 0 && port.waitForBytesWritten(LinePacer::kRoundMs)) {
+            QCoreApplication::processEvents();
+            continue;
+        }
+        LinePacer::sleep(port, int(qMin(LinePacer::lineMs(pending), qMax<qint64>(1, deadline.remainingTime()))));
     }
     return false;
 }

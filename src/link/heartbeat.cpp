@@ -127,6 +127,7 @@ void Heartbeat::tmr_Delay_Timer()
             w.frameError->tick();
     });
     duty([&] { poll(); });
+    emit ticked();
 }
 
 void Heartbeat::silenceWatch()
@@ -221,7 +222,7 @@ bool Heartbeat::WaitDelayTicks(long ticks, const std::function<bool()> &cancel)
             // until something wakes the waits on the line; a heartbeat
             // that does not tick is seen within a few ticks' time.
             QEventLoop loop;
-            connect(&timer_, &QTimer::timeout, &loop, &QEventLoop::quit);
+            connect(this, &Heartbeat::ticked, &loop, &QEventLoop::quit);
             LinePacer::sleep(ctx_.port, kIntervalMs * 4, &loop);
         }
         if (st.DelayTicks > 0 && limit.hasExpired()) {

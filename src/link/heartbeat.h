@@ -45,6 +45,10 @@ public:
     long pollCount() const { return pollCount_; }
     long pollPhase() const { return pollPhase_; }
 
+signals:
+    // After every tick (whoever drives it: the own timer or the window's).
+    void ticked();
+
 private:
     template <typename F>
     void duty(F &&fn);

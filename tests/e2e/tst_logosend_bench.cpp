@@ -87,12 +87,34 @@ Cost IdleCost(int ms)
     return Cost::between(a, Usage::now());
 }
 
+// The longest time between two reads of the simulator while it received
+// the bytes from `from` to `to`: where the line ran dry (a paced reader
+// reads every 10 ms or so while bytes wait).
+qint64 LongestPause(const UnitSimProcess &sim, qsizetype from, qsizetype to)
+{
+    qsizetype at = 0;
+    qint64 last = -1;
+    qint64 longest = 0;
+    for (const UnitSimProcess::Read &r : sim.reads()) {
+        const qsizetype end = at + r.bytes.size();
+        if (end > from && at < to) {
+            if (last >= 0)
+                longest = qMax(longest, r.ms - last);
+            last = r.ms;
+        }
+        at = end;
+    }
+    return longest;
+}
+
 struct Figures {
     qsizetype bytes = 0;
     double wireS = 0;
     double waitsS = 0;
     double runS = 0;  // the handler, click to return, on the program's side
     double lineS = 0; // first to last byte at the unit
+    qint64 pauseMs = 0; // the longest pause at the unit within the stream
+    qint64 eraseMs = -1; // HD: the erase command's last byte to the stream's first, at the unit
     Cost send;        // the program during the handler
     Cost idle;        // the program idle beside it, the link up
 };
@@ -103,6 +125,11 @@ void Report(const char *what, const Figures &f)
     qInfo("%s: %lld bytes, line time %.3f s, fixed waits %.3f s; at the unit first to last byte %.3f s "
           "(ratio %.4f); handler, click to return, %.3f s (ratio %.4f)",
           what, qlonglong(f.bytes), f.wireS, f.waitsS, f.lineS, f.lineS / bound, f.runS, f.runS / bound);
+    if (f.eraseMs >= 0)
+        qInfo("%s: the erase to the picture's first byte %lld ms; the longest pause at the unit within the picture "
+              "%lld ms", what, qlonglong(f.eraseMs), qlonglong(f.pauseMs));
+    else
+        qInfo("%s: the longest pause at the unit %lld ms", what, qlonglong(f.pauseMs));
     qInfo("%s: during the send %.0f wake-ups a second (%.0f voluntary), %.2f%% of a core; "
           "idle beside it %.0f wake-ups a second (%.0f voluntary), %.2f%% of a core",
           what, f.send.wakeups, f.send.voluntary, f.send.cpuPercent, f.idle.wakeups, f.idle.voluntary,
@@ -196,6 +223,8 @@ void TestLogoSendBench::hdSend()
     QCOMPARE(p.state.StoreVerdict, 1);
     f.bytes = expected.size();
     f.lineS = (ReadTimeOf(sim, before + expected.size() - 1) - ReadTimeOf(sim, before)) / 1000.0;
+    f.pauseMs = LongestPause(sim, before + 11, before + expected.size());
+    f.eraseMs = ReadTimeOf(sim, before + 11) - ReadTimeOf(sim, before + 10);
     f.wireS = f.bytes / kBytesPerSecond;
     // The end wait; the erase wait is not fixed (it ends with the unit's
     // answer), so the erase reply's round trip counts against the result.
@@ -233,6 +262,7 @@ void TestLogoSendBench::sdSend()
     QCOMPARE(sim.received().mid(before, expected.size()), expected);
     f.bytes = expected.size();
     f.lineS = (ReadTimeOf(sim, before + expected.size() - 1) - ReadTimeOf(sim, before)) / 1000.0;
+    f.pauseMs = LongestPause(sim, before, before + expected.size());
     f.wireS = f.bytes / kBytesPerSecond;
     f.waitsS = (12 + 10 + 10 + 2 + 5 + (takeOn ? 12 : 0) + 12 + 6) * 0.025;
     Report(takeOn ? "SD 256x64, TAKE on" : "SD 256x64, TAKE off", f);

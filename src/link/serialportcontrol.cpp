@@ -216,6 +216,8 @@ qint64 SerialPortControl::drainOutput()
     if (pending <= 0)
         return 0;
     QDeadlineTimer deadline(kCloseGraceMs + qint64(double(pending) * kMsPerByte));
+    qint64 before = -1; // what was pending before the last sleep
+    qint64 slept = 0;
     while (port_.isOpen() && (pending = outputPending()) > 0 && !deadline.hasExpired()) {
         if (port_.bytesToWrite() > 0) {
             // Returns as soon as the driver has taken some of the buffer.
@@ -226,9 +228,15 @@ qint64 SerialPortControl::drainOutput()
         } else {
             // The driver and the line carry the rest: sleep until the line's
             // clock says they are through (the driver's queue is counted
-            // at the line's rate too).
-            const qint64 lineMs = qint64(std::ceil(double(pending) / kLineBytesPerMs));
-            QThread::msleep(ulong(qBound(qint64(1), qMin(lineMs, deadline.remainingTime()), qint64(1000))));
+            // at the line's rate too); twice as long as last time when
+            // nothing left meanwhile.
+            qint64 ms = qint64(std::ceil(double(pending) / kLineBytesPerMs));
+            if (before >= 0 && pending >= before)
+                ms = qMax(ms, slept * 2);
+            ms = qBound(qint64(1), qMin(ms, deadline.remainingTime()), qint64(1000));
+            before = pending;
+            slept = ms;
+            QThread::msleep(ulong(ms));
         }
     }
     return port_.isOpen() ? outputPending() : 0;

@@ -114,6 +114,8 @@ bool Transport::DrainOutput(const std::function<bool()> &stop)
     if (pending <= 0)
         return port.isOpen();
     QDeadlineTimer deadline(kDrainGraceMs + qint64(double(pending) * kDrainMsPerByte));
+    qint64 before = -1; // what was pending before the last sleep
+    qint64 slept = 0;
     while (port.isOpen()) {
         pending = port.outputPending();
         if (pending <= 0)
@@ -122,12 +124,20 @@ bool Transport::DrainOutput(const std::function<bool()> &stop)
             return false;
         // The port's own buffer leaves as the driver takes it; the rest by
         // the line's clock: sleep until it says the line is clear (in
-        // rounds of at most LinePacer::kLongestSleepMs, for stop()).
+        // rounds of at most LinePacer::kLongestSleepMs, for stop()), twice
+        // as long as last time when nothing left meanwhile.
         if (port.bytesToWrite() > 0 && port.waitForBytesWritten(LinePacer::kRoundMs)) {
             QCoreApplication::processEvents();
             continue;
         }
-        LinePacer::sleep(port, int(qMin(LinePacer::lineMs(pending), qMax<qint64>(1, deadline.remainingTime()))));
+        qint64 ms = LinePacer::lineMs(pending);
+        if (before >= 0 && pending >= before)
+            ms = qMax(ms, slept * 2);
+        ms = qBound(qint64(LinePacer::kShortestSleepMs), qMin(ms, deadline.remainingTime()),
+                    qint64(LinePacer::kLongestSleepMs));
+        before = pending;
+        slept = ms;
+        LinePacer::sleep(port, int(ms));
     }
     return false;
 }

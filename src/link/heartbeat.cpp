@@ -2,6 +2,7 @@
 
 #include "commandbuilder.h"
 #include "iport.h"
+#include "linepacer.h"
 #include "linkcontext.h"
 #include "portmanager.h"
 #include "transport.h"
@@ -131,6 +132,7 @@ void Heartbeat::tmr_Delay_Timer()
         w.frameError->tick();
     });
     duty([&] { poll(); });
+    emit ticked();
 }
 
 void Heartbeat::silenceWatch()
@@ -231,9 +233,12 @@ bool Heartbeat::WaitDelayTicks(long ticks, const std::function<bool()> &cancel)
         if (pump_) {
             pump_();
         } else {
+            // Sleeps until the next tick (which counts the wait down), or
+            // until something wakes the waits on the line; a heartbeat
+            // that does not tick is seen within a few ticks' time.
             QEventLoop loop;
-            QTimer::singleShot(5, &loop, &QEventLoop::quit);
-            loop.exec();
+            connect(this, &Heartbeat::ticked, &loop, &QEventLoop::quit);
+            LinePacer::sleep(ctx_.port, kIntervalMs * 4, &loop);
         }
         if (st.DelayTicks > 0 && limit.hasExpired()) {
             st.DelayTicks = 0;

@@ -34,7 +34,8 @@ public:
     // heartbeat does not run (no tick for far longer than the wait).
     bool WaitDelayTicks(long ticks, const std::function<bool()> &cancel = {});
     // What one round of waiting does; by default it lets the event loop run
-    // for a few milliseconds. Tests set it to call tmr_Delay_Timer().
+    // until the next tick (or LinePacer::wake()). Tests set it to call
+    // tmr_Delay_Timer().
     void setPump(std::function<void()> pump) { pump_ = std::move(pump); }
 
     // "H:MM:SS" (no leading zero for the hour).
@@ -43,6 +44,10 @@ public:
     long reopenCount() const { return reopenCount_; }
     long pollCount() const { return pollCount_; }
     long pollPhase() const { return pollPhase_; }
+
+signals:
+    // After every tick (whoever drives it: the own timer or the window's).
+    void ticked();
 
 private:
     template <typename F>

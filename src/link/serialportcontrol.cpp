@@ -233,14 +233,27 @@ qint64 SerialPortControl::drainOutput()
     if (pending <= 0)
         return 0;
     QDeadlineTimer deadline(kCloseGraceMs + qint64(double(pending) * kMsPerByte));
+    qint64 before = -1; // what was pending before the last sleep
+    qint64 slept = 0;
     while (port_.isOpen() && (pending = outputPending()) > 0 && !deadline.hasExpired()) {
-        const int step = int(qMin<qint64>(deadline.remainingTime(), 20));
         if (port_.bytesToWrite() > 0) {
+            // Returns as soon as the driver has taken some of the buffer.
+            const int step = int(qMin<qint64>(deadline.remainingTime(), 100));
             if (!port_.waitForBytesWritten(step) && port_.error() != QSerialPort::NoError
                 && port_.error() != QSerialPort::TimeoutError)
                 break; // the device went away: nothing more can leave
         } else {
-            QThread::msleep(qMax(1, step)); // the driver and the line carry the rest
+            // The driver and the line carry the rest: sleep until the line's
+            // clock says they are through (the driver's queue is counted
+            // at the line's rate too); twice as long as last time when
+            // nothing left meanwhile.
+            qint64 ms = qint64(std::ceil(double(pending) / kLineBytesPerMs));
+            if (before >= 0 && pending >= before)
+                ms = qMax(ms, slept * 2);
+            ms = qBound(qint64(1), qMin(ms, deadline.remainingTime()), qint64(1000));
+            before = pending;
+            slept = ms;
+            QThread::msleep(ulong(ms));
         }
     }
     return port_.isOpen() ? outputPending() : 0;

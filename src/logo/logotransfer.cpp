@@ -10,6 +10,7 @@
 #include "core/sharedstate.h"
 #include "link/heartbeat.h"
 #include "link/iport.h"
+#include "link/linepacer.h"
 #include "link/linkcontext.h"
 #include "link/transport.h"
 
@@ -102,6 +103,7 @@ void LogoTransfer::mnuDownloadLogotoRam_Click()
 void LogoTransfer::btn_download_Click()
 {
     DownloadAbort = true;
+    LinePacer::wake(); // a run waiting for the line stops now
 }
 
 void LogoTransfer::stopForQuit()
@@ -122,6 +124,7 @@ void LogoTransfer::windowClosing()
         return;
     closing_ = true;
     DownloadAbort = true;
+    LinePacer::wake();
     try {
         finishOwed(*run_, false);
     } catch (...) {

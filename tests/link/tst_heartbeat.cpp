@@ -63,6 +63,7 @@ private slots:
     void errorPanelCountsDown();
     void failingDutyDoesNotStopTheRest();
     void waitDelayTicks();
+    void waitSleepsUntilTheTick();
 };
 
 void TestHeartbeat::silentUnit()
@@ -291,6 +292,23 @@ void TestHeartbeat::waitDelayTicks()
     pumped = 0;
     QVERIFY(!f.heartbeat.WaitDelayTicks(30, [&] { return pumped >= 10; }));
     QCOMPARE(pumped, 10);
+}
+
+// On the running heartbeat the wait sleeps from tick to tick: cancel() is
+// asked about once a tick (a few more for other events), not every few
+// milliseconds.
+void TestHeartbeat::waitSleepsUntilTheTick()
+{
+    LinkFixture f;
+    f.heartbeat.start();
+    int asked = 0;
+    QVERIFY(f.heartbeat.WaitDelayTicks(20, [&] {
+        ++asked;
+        return false;
+    }));
+    QCOMPARE(f.state.DelayTicks, 0L);
+    QVERIFY2(asked >= 1 && asked <= 30, qPrintable(QString::number(asked)));
+    f.heartbeat.stop();
 }
 
 QTEST_MAIN(TestHeartbeat)

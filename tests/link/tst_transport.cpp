@@ -5,9 +5,11 @@
 #include "link/linepacer.h"
 
 #include <QAction>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QTimer>
 #include <QtTest>
 
 class TestTransport : public QObject
@@ -23,6 +25,7 @@ private slots:
     void dtrOffWritesNothing();
     void keepsAboutASecondQueued();
     void resetBeforeSendKeepsQueuedBytes();
+    void drainSleepsAndWakes();
     void bytesWaitUntilLinkReady();
     void completeReplyThroughHeartbeat();
     void purgeOnlyTheInputSide();
@@ -134,6 +137,36 @@ void TestTransport::keepsAboutASecondQueued()
         QVERIFY(f.port.outputPending() <= LinePacer::kAheadBytes);
     }
     QCOMPARE(f.port.sent(1) + f.port.pendingOutput(), row.repeated(10));
+}
+
+// A drain sleeps by the line's clock: a second of it on a line that does
+// not move asks stop() a few times, not hundreds; a cancel wakes it.
+void TestTransport::drainSleepsAndWakes()
+{
+    LinkFixture f;
+    f.makeReady();
+    f.port.linePending = 3000;
+    QElapsedTimer clock;
+    clock.start();
+    int asked = 0;
+    QVERIFY(!f.transport.DrainOutput([&] {
+        ++asked;
+        return clock.elapsed() >= 1000;
+    }));
+    QVERIFY2(asked <= 1000 / LinePacer::kLongestSleepMs + 3, qPrintable(QString::number(asked)));
+
+    bool cancelled = false;
+    asked = 0;
+    QTimer::singleShot(0, [&] {
+        cancelled = true;
+        LinePacer::wake();
+    });
+    QVERIFY(!f.transport.DrainOutput([&] {
+        ++asked;
+        return cancelled;
+    }));
+    QCOMPARE(asked, 2);
+    QCOMPARE(f.port.outputPending(), qint64(3000));
 }
 
 void TestTransport::resetBeforeSendKeepsQueuedBytes()

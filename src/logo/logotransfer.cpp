@@ -111,6 +111,7 @@ void LogoTransfer::stopForQuit()
     DownloadAbort = true;
     if (run_)
         quitting_ = true;
+    LinePacer::wake();
 }
 
 void LogoTransfer::PicToTQ(Purpose purpose)

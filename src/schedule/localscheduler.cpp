@@ -121,7 +121,15 @@ bool LocalScheduler::switchTake(int row, bool on, QString &mark)
     if (st.LogoTransferRunning) {
         if (!toldRefused_[size_t(row)]) {
             toldRefused_[size_t(row)] = true;
-            RefusedDuringTransfer(ctx_, on ? QStringLiteral("Scheduled TAKE on") : QStringLiteral("Scheduled TAKE off"));
+            // Not a refusal for the operator to act on: the scheduler
+            // itself sends the switch once the line is free. A TAKE
+            // pressed meanwhile would be toggled back by it.
+            ctx_.ShowError(QStringLiteral("Scheduled TAKE %1 for row %2 waits: a logo transfer is running. The "
+                                          "scheduler sends it when the transfer has ended; do not press TAKE "
+                                          "meanwhile.")
+                               .arg(on ? QStringLiteral("on") : QStringLiteral("off"))
+                               .arg(row + 1),
+                           0, QStringLiteral("Note!"));
         }
         return false;
     }

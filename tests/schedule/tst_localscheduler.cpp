@@ -334,9 +334,10 @@ void TestLocalScheduler::takeRefusedDuringTransfer()
     QCOMPARE(colour::backColour(w.optTAKE), colour::ButtonFace);
     QVERIFY(colour::backColour(w.Shape1[2]) != colour::Red);
     QCOMPARE(rig.window->scheduler().SchedUnitLogo, 0);
-    QCOMPARE(rig.panelTitle(), QString("Refused During Transfer"));
-    // Told once, not at every pass.
-    QCOMPARE(rig.panelText().count("Scheduled TAKE on refused"), 1);
+    QCOMPARE(rig.panelTitle(), QString("Note!"));
+    // Told once, not at every pass, and not as a refusal to try again.
+    QCOMPARE(rig.panelText(), QString("Scheduled TAKE on for row 1 waits: a logo transfer is running. The scheduler "
+                                      "sends it when the transfer has ended; do not press TAKE meanwhile."));
 
     rig.state.LogoTransferRunning = rig.state.SuspendTraffic = false;
     sent = Run(rig, Sunday(0, 0, 21).addDays(1));

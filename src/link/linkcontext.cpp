@@ -1,5 +1,6 @@
 #include "linkcontext.h"
 
+#include "core/dialogs.h"
 #include "core/errorpanel.h"
 #include "core/mainwidgets.h"
 #include "core/sharedstate.h"
@@ -32,6 +33,21 @@ bool SendOrTell(LinkContext &ctx, const QByteArray &text, const QString &notDone
     ctx.ShowError(notDone + QStringLiteral(": ") + why + QStringLiteral(", then ") + again + QLatin1Char('.'), 0,
                   QStringLiteral("Communication Error!"));
     return false;
+}
+
+bool RefusedLinkNotReady(LinkContext &ctx, const QString &what)
+{
+    if (ctx.state.LinkReady)
+        return false;
+    const QString why = ctx.port.isOpen()
+        ? QStringLiteral("the COM port has only just been opened and the link is not ready yet. Try again in a few "
+                         "seconds")
+        : QStringLiteral("the COM port is not open. Check the cable and choose the unit's port in the Com Select "
+                         "menu, then try again");
+    ctx.dialogs.beep();
+    ctx.ShowError(what + QStringLiteral(" was not sent: ") + why + QLatin1Char('.'), 0,
+                  QStringLiteral("Communication Error!"));
+    return true;
 }
 
 bool RefusedDuringTransfer(LinkContext &ctx, const QString &what)

@@ -52,6 +52,13 @@ struct LinkContext {
 // again"). False when it was told.
 bool SendOrTell(LinkContext &ctx, const QByteArray &text, const QString &notDone, const QString &again);
 
+// Logo sends, the schedule and the clock go out only while the link is ready
+// (it becomes ready about 2 s after the port opened, and not ready again
+// when the port fails). True, with the reason and what to do under
+// "Communication Error!", when it is not: "<what> was not sent: ...".
+bool RefusedLinkNotReady(LinkContext &ctx, const QString &what);
+inline const QString kNoValidPortText = QStringLiteral("No Valid COM Port Selected");
+
 // While a logo transfer runs, nothing may splice bytes into it: a sender
 // asks here first. True (with a note in the panel) when `what` must not run.
 // The notes of one transfer are one line under kRefusedTitle that names

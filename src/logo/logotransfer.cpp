@@ -272,13 +272,13 @@ bool LogoTransfer::guards(Run &run)
     // The text file holds only what the program has (the slot's picture and
     // the key colours): it is written with no unit on the line.
     const bool toUnit = run.purpose == Purpose::Send;
-    if (toUnit && !st_.LinkReady)
-        return false;
     if (toUnit && !ctx_.port.isOpen()) {
         ctx_.dialogs.beep();
-        showError(QStringLiteral("No Valid COM Port Selected"), QStringLiteral("Communication Error!"));
+        showError(kNoValidPortText, QStringLiteral("Communication Error!"));
         return false;
     }
+    if (toUnit && RefusedLinkNotReady(ctx_, QStringLiteral("The logo")))
+        return false;
     for (int i = 1; i <= 4 && run.slot == 0; ++i)
         if (w_.optLOGO[i] && w_.optLOGO[i]->isChecked())
             run.slot = i;

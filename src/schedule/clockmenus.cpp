@@ -52,7 +52,7 @@ void ClockMenus::mnu_send_time_date_Click()
         ctx_.ShowError(QStringLiteral("No Valid COM Port Selected"), 0, QStringLiteral("Communication Error!"));
         return;
     }
-    if (!st.LinkReady)
+    if (RefusedLinkNotReady(ctx_, QStringLiteral("The time")))
         return;
     const QString what = QStringLiteral("Setting the QNDL clock");
     if (RefusedDuringTransfer(ctx_, what))

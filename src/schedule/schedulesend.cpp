@@ -34,7 +34,7 @@ void ScheduleSend::mnu_send_timing_schedule_Click()
     if (answer != QMessageBox::Ok)
         return;
     // The box is modal: a transfer may have begun, or the link gone, meanwhile.
-    if (!ctx_.state.LinkReady)
+    if (RefusedLinkNotReady(ctx_, QStringLiteral("The timing schedule")))
         return;
     if (RefusedDuringTransfer(ctx_, QStringLiteral("Send Timing Schedule")))
         return;

@@ -305,7 +305,10 @@ void TestLogoTransfer::guards_data()
     QTest::addColumn<int>("beeps");
     const QString noFile = "You Need to Open a Logo File First!";
     QTest::newRow("commands held") << true << "hold" << "" << "" << 0;
-    QTest::newRow("link not ready") << true << "notready" << "" << "" << 0;
+    QTest::newRow("link not ready") << true << "notready"
+                                    << "The logo was not sent: the COM port has only just been opened and the link "
+                                       "is not ready yet. Try again in a few seconds."
+                                    << "Communication Error!" << 1;
     QTest::newRow("port closed") << true << "closed" << "No Valid COM Port Selected" << "Communication Error!" << 1;
     QTest::newRow("slot above 4") << true << "slot5" << "No logo was selected for download" << "No Logo" << 0;
     QTest::newRow("slot never loaded") << true << "nopicture" << noFile << "ERROR!" << 1;

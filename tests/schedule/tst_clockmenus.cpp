@@ -24,7 +24,7 @@ class TestClockMenus : public QObject
     Q_OBJECT
 private slots:
     void closedPortBeepsAndSaysSo();
-    void linkNotReadyDoesNothing();
+    void linkNotReadySaysSo();
     void refusedDuringTransfer();
     void setWithOffset_data();
     void setWithOffset();
@@ -55,7 +55,7 @@ void TestClockMenus::closedPortBeepsAndSaysSo()
     QCOMPARE(r.sent(), QByteArray());
 }
 
-void TestClockMenus::linkNotReadyDoesNothing()
+void TestClockMenus::linkNotReadySaysSo()
 {
     ClockRig r;
     r.port.present << 1;
@@ -68,8 +68,10 @@ void TestClockMenus::linkNotReadyDoesNothing()
     r.menus.runTimeSet = [&](frmTimeSet &) { ++opened; };
     r.menus.mnu_send_time_date_Click();
     QCOMPARE(opened, 0);
-    QCOMPARE(r.dialogs.beeps, 0);
-    QVERIFY(!r.panelShown());
+    QCOMPARE(r.dialogs.beeps, 1);
+    QVERIFY(r.panelShown());
+    QCOMPARE(r.panelText(), QString("The time was not sent: the COM port has only just been opened and the link is "
+                                    "not ready yet. Try again in a few seconds."));
     QCOMPARE(r.sent(), QByteArray());
 }
 

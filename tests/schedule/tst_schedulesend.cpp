@@ -124,7 +124,10 @@ void TestScheduleSend::linkNotReady()
     rig.window->w.mnu_send_timing_schedule->trigger();
     QCOMPARE(rig.dialogs.asked.size(), 1);
     QVERIFY(rig.port.sent().isEmpty());
-    QVERIFY(!rig.panelShown());
+    // Said, not dropped: the operator asked for it and confirmed.
+    QCOMPARE(rig.panelTitle(), QString("Communication Error!"));
+    QCOMPARE(rig.panelText(), QString("The timing schedule was not sent: the COM port has only just been opened and "
+                                      "the link is not ready yet. Try again in a few seconds."));
 }
 
 void TestScheduleSend::cancelled()

@@ -8,6 +8,7 @@
 // TAVRIX_SCREEN set the test runs on the platform it is given (for a look
 // under Xvfb); with TAVRIX_PANEL_SHOTS naming a folder it leaves a picture
 // of the window there for every case, and one of the screen.
+#include "screenruns.h"
 #include "windowinput.h"
 
 #include "core/clock.h"
@@ -238,37 +239,12 @@ void TestPanelRoom::clickOnMixReachesTheUnit()
 
 int main(int argc, char *argv[])
 {
-    if (!qEnvironmentVariableIsSet("TAVRIX_SCREEN")) {
+    if (!InScreenRun()) {
         QCoreApplication app(argc, argv);
         QTemporaryDir dir;
-        struct Screen {
-            int width, height;
-            const char *scale;
-        };
-        int failed = 0;
         // The last is too small for the window: its client scrolls.
-        for (const Screen &s : {Screen{1366, 768, "1"}, Screen{1366, 768, "1.5"}, Screen{1280, 1024, "1"},
-                                Screen{1280, 1024, "1.5"}, Screen{800, 600, "1.5"}}) {
-            const QString config = dir.filePath(QStringLiteral("screen-%1x%2.json").arg(s.width).arg(s.height));
-            QFile f(config);
-            if (!f.open(QIODevice::WriteOnly)
-                || f.write(QStringLiteral(R"({"screens": [{"name": "s", "x": 0, "y": 0, "width": %1, "height": %2,
-                                             "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})")
-                               .arg(s.width).arg(s.height).toLatin1()) < 0)
-                return 1;
-            f.close();
-            QProcess child;
-            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-            env.insert("TAVRIX_SCREEN", QStringLiteral("%1x%2").arg(s.width).arg(s.height));
-            env.insert("QT_SCALE_FACTOR", s.scale);
-            env.insert("QT_QPA_PLATFORM", "offscreen:configfile=" + config);
-            child.setProcessEnvironment(env);
-            child.setProcessChannelMode(QProcess::ForwardedChannels);
-            child.start(QCoreApplication::applicationFilePath(), app.arguments().mid(1));
-            if (!child.waitForFinished(300000) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
-                ++failed;
-        }
-        return failed;
+        return RunOnScreens({{1366, 768, "1"}, {1366, 768, "1.5"}, {1280, 1024, "1"}, {1280, 1024, "1.5"}, {800, 600, "1.5"}},
+                            app.arguments().mid(1), dir.path());
     }
     QApplication app(argc, argv);
     TestPanelRoom test;

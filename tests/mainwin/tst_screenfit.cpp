@@ -8,6 +8,7 @@
 // offscreen screen of that size (Qt reads both once, when it starts).
 #include "offlinewindow.h"
 #include "textfit.h"
+#include "screenruns.h"
 #include "windowinput.h"
 
 #include "core/clock.h"
@@ -152,36 +153,11 @@ void TestScreenFit::mainWindow()
 
 int main(int argc, char *argv[])
 {
-    if (!qEnvironmentVariableIsSet("TAVRIX_SCREEN")) {
+    if (!InScreenRun()) {
         QCoreApplication app(argc, argv);
         QTemporaryDir dir;
-        struct Screen {
-            int width, height;
-            const char *scale;
-        };
-        int failed = 0;
-        for (const Screen &s : {Screen{1280, 1024, "1.5"}, Screen{1366, 768, "1.25"}, Screen{1920, 1200, "1"},
-                                Screen{800, 600, "1"}}) {
-            const QString config = dir.filePath(QStringLiteral("screen-%1x%2.json").arg(s.width).arg(s.height));
-            QFile f(config);
-            if (!f.open(QIODevice::WriteOnly)
-                || f.write(QStringLiteral(R"({"screens": [{"name": "s", "x": 0, "y": 0, "width": %1, "height": %2,
-                                             "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})")
-                               .arg(s.width).arg(s.height).toLatin1()) < 0)
-                return 1;
-            f.close();
-            QProcess child;
-            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-            env.insert("TAVRIX_SCREEN", QStringLiteral("%1x%2").arg(s.width).arg(s.height));
-            env.insert("QT_SCALE_FACTOR", s.scale);
-            env.insert("QT_QPA_PLATFORM", "offscreen:configfile=" + config);
-            child.setProcessEnvironment(env);
-            child.setProcessChannelMode(QProcess::ForwardedChannels);
-            child.start(QCoreApplication::applicationFilePath(), app.arguments().mid(1));
-            if (!child.waitForFinished(300000) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
-                ++failed;
-        }
-        return failed;
+        return RunOnScreens({{1280, 1024, "1.5"}, {1366, 768, "1.25"}, {1920, 1200, "1"}, {800, 600, "1"}},
+                            app.arguments().mid(1), dir.path());
     }
     QApplication app(argc, argv);
     TestScreenFit test;

@@ -148,7 +148,7 @@ QByteArray ExpectedHdStream(const TestPicture &p, const Keys &k)
             out += char(words[r * w + c] & 0xFF);
             out += char((words[r * w + c] >> 8) & 0xFF);
         }
-    out += QByteArray(6, char(0xFF)) + "end of transfer" + "    " + "\r\n";
+    out += kHdTrailer;
     return out;
 }
 

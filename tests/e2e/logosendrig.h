@@ -46,10 +46,12 @@ struct Keys {
     int oneR = 0, oneG = 0, oneB = 0;
 };
 
+// The end of an HD picture transfer, after the last row.
+inline const QByteArray kHdTrailer = QByteArray(6, char(0xFF)) + "end of transfer" + "    " + "\r\n";
+
 // Every byte of an HD picture transfer (without the erase before it).
 QByteArray ExpectedHdStream(const TestPicture &p, const Keys &k);
 
-// Every byte of an SD transfer of a 256-wide 1-bit picture of 64 rows.
 // Every byte of an SD transfer of a 256-wide picture of 64 or 32 rows.
 QByteArray ExpectedSdStream(const TestPicture &p, bool negative, bool takeOn, int fadeBar, int rows = 64);
 

@@ -40,7 +40,6 @@ TestPicture Picture24(int width, int height)
     return p;
 }
 
-const QByteArray kTrailer = QByteArray(6, char(0xFF)) + "end of transfer    \r\n";
 
 } // namespace
 
@@ -144,9 +143,9 @@ void TestDiagE2E::hdSendLogoCancels()
     QVERIFY(p.dialogs.asked.isEmpty()); // no caution box: nothing is erased
 
     // At the unit: the stream's start, whole rows, the trailer.
-    QVERIFY(WaitFor([&] { return sim.received().mid(before).contains(kTrailer); }, 5000));
+    QVERIFY(WaitFor([&] { return sim.received().mid(before).contains(kHdTrailer); }, 5000));
     const QByteArray got = sim.received().mid(before);
-    const qsizetype trailerAt = got.indexOf(kTrailer);
+    const qsizetype trailerAt = got.indexOf(kHdTrailer);
     QVERIFY2(trailerAt >= head && (trailerAt - head) % rowBytes == 0, qPrintable(QString::number(trailerAt)));
     const int rowsSent = int((trailerAt - head) / rowBytes);
     QVERIFY2(rowsSent < rows, "every row went out");

@@ -27,7 +27,6 @@ using namespace e2e;
 
 namespace {
 
-const QByteArray kTrailer = QByteArray(6, char(0xFF)) + "end of transfer" + "    " + "\r\n";
 const QString kRefusedTail = QStringLiteral(" refused: a logo transfer is running. Try again when it has ended.");
 
 TestPicture Picture24(int width, int height)
@@ -134,7 +133,7 @@ void TestQuitSendE2E::quitYesStopsTheSendAndCloses()
             sinceYes.start();
             p.dialogs.answerOpen(QMessageBox::Yes);
             phase = 2;
-        } else if (phase == 2 && sim.received().mid(before).contains(kTrailer)) {
+        } else if (phase == 2 && sim.received().mid(before).contains(kHdTrailer)) {
             trailerMs = sinceYes.elapsed();
             phase = 3;
         }
@@ -157,7 +156,7 @@ void TestQuitSendE2E::quitYesStopsTheSendAndCloses()
 
     // At the unit: the erase, whole rows up to the stop, then the trailer.
     const QByteArray got = sim.received().mid(before);
-    const qsizetype end = got.indexOf(kTrailer);
+    const qsizetype end = got.indexOf(kHdTrailer);
     QVERIFY(end >= rowsStart);
     const qsizetype rows = (end - rowsStart) / 512;
     QVERIFY2((end - rowsStart) % 512 == 0, qPrintable(QString::number(end)));

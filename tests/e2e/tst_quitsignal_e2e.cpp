@@ -30,7 +30,6 @@ using namespace e2e;
 namespace {
 
 const QByteArray kErase("    KZE    ");
-const QByteArray kTrailer = QByteArray(6, char(0xFF)) + "end of transfer" + "    " + "\r\n";
 constexpr qsizetype kRowsStart = 11 + 7; // the erase, then "    KZW"
 
 TestPicture Picture24(int width, int height)
@@ -164,7 +163,7 @@ void TestQuitSignalE2E::sigtermEndsTheSendFirst()
     QTemporaryDir config;
     const TestPicture picture = Picture24(width, height);
     const QByteArray expected = kErase + ExpectedHdStream(picture, {});
-    const qsizetype rowsEnd = expected.size() - kTrailer.size();
+    const qsizetype rowsEnd = expected.size() - kHdTrailer.size();
 
     QProcess program;
     program.setProcessEnvironment(ProgramEnvironment(sim, config.path()));
@@ -203,13 +202,13 @@ void TestQuitSignalE2E::sigtermEndsTheSendFirst()
     QCOMPARE(program.exitCode(), 0);
 
     // At the unit: the erase, whole rows of the stream, then the trailer.
-    QVERIFY(WaitFor([&] { return sim.received().mid(before).contains(kTrailer); }, 5000));
+    QVERIFY(WaitFor([&] { return sim.received().mid(before).contains(kHdTrailer); }, 5000));
     const QByteArray got = sim.received().mid(before);
-    const qsizetype end = got.indexOf(kTrailer);
+    const qsizetype end = got.indexOf(kHdTrailer);
     QVERIFY2(end >= kRowsStart, qPrintable(QString::number(end)));
     QVERIFY2((end - kRowsStart) % (2 * width) == 0, qPrintable(QString::number(end)));
     QVERIFY(got.left(end) == expected.left(end));
-    const qsizetype trailerEnd = end + kTrailer.size();
+    const qsizetype trailerEnd = end + kHdTrailer.size();
     qInfo("signal at %lld bytes, trailer ended at %lld, program ended %lld ms after the signal", qint64(atSignal),
           qint64(trailerEnd), endedMs);
     if (signalAt < 0) {

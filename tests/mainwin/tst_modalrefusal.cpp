@@ -8,15 +8,14 @@
 // The window's own questions (WindowDialogs) refuse too, as a backstop: a
 // blocking question asked while a run holds the line shows nothing and
 // answers as Cancel.
+#include "offlinewindow.h"
 #include "plainbmp.h"
 
 #include "core/dialogs.h"
 #include "core/errorpanel.h"
 #include "core/mainwidgets.h"
-#include "core/settingsstore.h"
 #include "core/sharedstate.h"
 #include "diag/diagrules.h"
-#include "link/fakeport.h"
 #include "link/linkcontext.h"
 #include "link/portmanager.h"
 #include "logo/logotransfer.h"
@@ -24,36 +23,18 @@
 #include "mainwin/frmtavrix4.h"
 #include "mainwin/helpmenu.h"
 
-#include "core/clock.h"
-
 #include <QAction>
 #include <QApplication>
 #include <QFile>
 #include <QRadioButton>
-#include <QTemporaryDir>
 #include <QTimer>
-#include <QUuid>
 #include <QtTest>
 
 namespace {
 
-struct Rig {
-    QTemporaryDir dir;
-    SharedState state;
-    SettingsStore settings{dir.path()};
-    FixedClock clock{QDateTime(QDate(2026, 1, 1), QTime(9, 5, 7))};
-    ScriptedDialogs dialogs;
-    FakePort port;
-    std::unique_ptr<frmTavrix4> win;
-
-    Rig()
+struct Rig : OfflineWindow {
+    Rig() : OfflineWindow(" 5", {{"ComPort", " 1"}}, 1)
     {
-        port.present << 1;
-        settings.save("ComPort", " 1");
-        settings.save("TQ_Model", " 5");
-        win = std::make_unique<frmTavrix4>(frmTavrix4::Env{state, settings, clock, &dialogs, &port, {"tavrix"},
-                                                            "tavrix-test-" + QUuid::createUuid().toString(QUuid::Id128)});
-        win->Form_Load();
         win->tmr_Delay->stop();
         win->tmrSplash->stop();
         // On a slow machine the splash may have come up while the window

@@ -67,6 +67,12 @@ void frmEnterData::reject()
 
 void WindowDialogs::EnterData(SharedState &state)
 {
+    if (refused(QStringLiteral("Additional Data Needed"))) {
+        state.DialogInput = QString();
+        state.DialogWidthTwips = 0;
+        state.DialogAnswer.clear();
+        return;
+    }
     frmEnterData dlg(state.DialogQuestion, parent_,
                      state.DialogInput.isNull() ? QStringLiteral("Hello") : state.DialogInput, state.DialogWidthTwips);
     state.DialogInput = QString();
@@ -79,6 +85,8 @@ void WindowDialogs::EnterData(SharedState &state)
 QMessageBox::StandardButton WindowDialogs::message(const QString &title, const QString &text,
                                                    QMessageBox::StandardButtons buttons, QMessageBox::Icon icon)
 {
+    if (refused(title))
+        return QMessageBox::Cancel;
     QMessageBox box(icon, title, text, buttons, parent_);
     box.setTextFormat(Qt::PlainText);
     return QMessageBox::StandardButton(box.exec());
@@ -104,11 +112,15 @@ void WindowDialogs::ask(const QString &title, const QString &text, QMessageBox::
 
 QString WindowDialogs::openFile(const QString &caption, const QString &folder, const QString &filter)
 {
+    if (refused(caption))
+        return QString();
     return QFileDialog::getOpenFileName(parent_, caption, folder, filter);
 }
 
 QString WindowDialogs::saveFile(const QString &caption, const QString &suggested, const QString &filter)
 {
+    if (refused(caption))
+        return QString();
     return QFileDialog::getSaveFileName(parent_, caption, suggested, filter, nullptr,
                                         QFileDialog::DontConfirmOverwrite);
 }

@@ -69,6 +69,13 @@ class WindowDialogs : public Dialogs
 {
 public:
     explicit WindowDialogs(QWidget *parent) : parent_(parent) {}
+    // A modal window's loop runs above whatever pumps events below it: while
+    // `refused` says so (a logo run holds the line; it tells the operator,
+    // naming the window), message(), EnterData(), openFile() and saveFile()
+    // show nothing and answer as Cancel: Cancel, the empty answer, the
+    // empty name. ask() does not wait and is always shown.
+    using Refusal = std::function<bool(const QString &what)>;
+    void setRefusal(Refusal refused) { refused_ = std::move(refused); }
     void EnterData(SharedState &state) override;
     QMessageBox::StandardButton message(const QString &title, const QString &text,
                                         QMessageBox::StandardButtons buttons,
@@ -81,7 +88,10 @@ public:
     void beep() override;
 
 private:
+    bool refused(const QString &what) const { return refused_ && refused_(what); }
+
     QWidget *parent_;
+    Refusal refused_;
 };
 
 // Answers from scripted queues and records what was asked.

@@ -210,6 +210,10 @@ void ErrorPanel::ShowFold(const QString &msg, const QStringList &items, const QS
 void ErrorPanel::keepClearOf(QWidget *w)
 {
     keepClear_.append(w);
+    // A widget shown for a while (the progress bar, CANCEL Download) takes
+    // its room back from a panel that is up.
+    if (w)
+        w->installEventFilter(this);
     if (state_.visible())
         place();
 }
@@ -245,6 +249,9 @@ bool ErrorPanel::eventFilter(QObject *watched, QEvent *event)
     if (watched == parentWidget()
         && (event->type() == QEvent::Resize || event->type() == QEvent::Show || event->type() == QEvent::Move)
         && state_.visible())
+        place();
+    else if (watched != parentWidget() && (event->type() == QEvent::Show || event->type() == QEvent::Hide)
+             && state_.visible())
         place();
     return QGroupBox::eventFilter(watched, event);
 }
@@ -294,10 +301,12 @@ void ErrorPanel::apply()
 
 QRect ErrorPanel::room() const
 {
-    // The window less a small margin, and less what lies beside the design
-    // place of the panel that it must keep clear of, with the same margin.
+    // The window less a small margin, and less what lies beside, below or
+    // above the design place of the panel that it must keep clear of, with
+    // the same margin.
     const int margin = twips(60);
     const int designX = twips(1350);
+    const int designY = twips(1200);
     const QWidget *host = parentWidget();
     QRect area = host ? host->rect() : QRect(0, 0, twips(8115), twips(4950));
     // A window too large for its screen shows its client in a scroll view:
@@ -313,6 +322,10 @@ QRect ErrorPanel::room() const
             area.setRight(qMin(area.right(), r.left() - margin - 1));
         else if (r.right() < designX)
             area.setLeft(qMax(area.left(), r.right() + 1 + margin));
+        else if (r.top() >= designY)
+            area.setBottom(qMin(area.bottom(), r.top() - margin - 1));
+        else
+            area.setTop(qMax(area.top(), r.bottom() + 1 + margin));
     }
     return area;
 }

@@ -400,6 +400,10 @@ void BuildMainWidgets(QMainWindow *window, MainWidgets &w)
     // However much it says, the panel leaves the keyer's controls free: it
     // grows over the picture frame and below it.
     w.frameError->keepClearOf(w.CONTROL_PANEL);
+    // Nor, during a send, the progress bar and CANCEL Download: it stays
+    // above them.
+    w.frameError->keepClearOf(w.ProgressBar1);
+    w.frameError->keepClearOf(w.btn_download);
 
     // Labels that change while the program idles paint their own background,
     // so a new text repaints the label alone and not the frame behind it.

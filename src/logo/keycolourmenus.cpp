@@ -23,6 +23,9 @@ void KeyColourMenus::connectControls()
 
 void KeyColourMenus::mnu_Transparent_Click()
 {
+    // The prompt is modal: its loop would hold a running logo send.
+    if (RefusedDuringTransfer(ctx_, QStringLiteral("Color Key R,G,B")))
+        return;
     SharedState &st = ctx_.state;
     st.DialogQuestion = logo::TransparentKeyQuestion();
     st.DialogInput = logo::TransparentKeyPreset(int32_t(st.TransparentKey));
@@ -39,6 +42,8 @@ void KeyColourMenus::mnu_Transparent_Click()
 
 void KeyColourMenus::mnu_set_1bit_color_Click()
 {
+    if (RefusedDuringTransfer(ctx_, QStringLiteral("Set 1 bit Color")))
+        return;
     SharedState &st = ctx_.state;
     st.DialogQuestion = logo::OneBitColourQuestion();
     st.DialogInput = logo::OneBitColourPreset(int32_t(st.OneBitR), int32_t(st.OneBitG), int32_t(st.OneBitB));

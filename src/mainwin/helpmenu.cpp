@@ -62,12 +62,18 @@ long HelpMenu::StartDoc(const QString &DocName)
 
 void HelpMenu::mnuManual_Click()
 {
-    if (ctx_.w.lblUpLoadStatus)
+    const QString what = QStringLiteral("User Guide");
+    const bool missing = !QFileInfo(UserGuideFile()).isFile();
+    // The box that says why the guide did not open would hold a running
+    // logo send: it is refused instead, and the guide opens when it can.
+    if (missing && RefusedDuringTransfer(ctx_, what))
+        return;
+    if (ctx_.w.lblUpLoadStatus && !ctx_.state.LogoTransferRunning)
         ctx_.w.lblUpLoadStatus->clear();
     const QString guide = QDir::toNativeSeparators(UserGuideFile());
     // The desktop says nothing when a document is missing or has no
     // program to open it: the operator is told here.
-    if (!QFileInfo(UserGuideFile()).isFile()) {
+    if (missing) {
         ctx_.dialogs.message(QStringLiteral("User Guide"),
                              QStringLiteral("The user guide was not found. It was looked for here:\n%1\n\n"
                                             "Copy QNDL-Manual.pdf into the program's folder and choose the "
@@ -76,7 +82,7 @@ void HelpMenu::mnuManual_Click()
                              QMessageBox::Ok, QMessageBox::Information);
         return;
     }
-    if (StartDoc(UserGuideFile()) == 0)
+    if (StartDoc(UserGuideFile()) == 0 && !RefusedDuringTransfer(ctx_, what))
         ctx_.dialogs.message(QStringLiteral("User Guide"),
                              QStringLiteral("The user guide could not be opened:\n%1\n\n"
                                             "Install a PDF reader (or make one the desktop's choice for PDF "
@@ -110,6 +116,10 @@ frmSplash2 *HelpMenu::newSplash()
 
 void HelpMenu::mnuAbout_Click()
 {
+    // The box lies over the middle of the window, CANCEL Download included,
+    // and cannot be moved aside.
+    if (!splash_ && RefusedDuringTransfer(ctx_, QStringLiteral("About")))
+        return;
     try {
         if (ctx_.w.lblUpLoadStatus)
             ctx_.w.lblUpLoadStatus->clear();
@@ -131,6 +141,11 @@ void HelpMenu::tmrSplash_Timer()
     if (tmrSplash_)
         tmrSplash_->stop();
     splashShown_ = true;
+    // A logo send already running keeps its window free: the splash, modal
+    // to the whole program, would take the click on CANCEL Download. It is
+    // not shown later either; Help > About shows the same.
+    if (ctx_.state.LogoTransferRunning)
+        return;
 
     // Until the splash has closed no input reaches the main window (the
     // splash is modal to the whole program); the timers and the serial line

@@ -42,6 +42,10 @@ void ScheduleMenus::mnuScheduleEdit_Click(int index)
 {
     MainWidgets &w = ctx_.w;
     SharedState &st = ctx_.state;
+    // The editor is modal: its loop would hold a running logo send, and the
+    // transfer's status stays as it is.
+    if (index == 0 && RefusedDuringTransfer(ctx_, QStringLiteral("Schedule View")))
+        return;
     try {
         if (w.lblUpLoadStatus)
             w.lblUpLoadStatus->clear();

@@ -39,6 +39,7 @@ private slots:
     void foldGathersUntilClosed();
     void keepsClearOfTheControls_data();
     void keepsClearOfTheControls();
+    void keepsClearOfWhatShowsBelow();
     void staysLongEnoughToRead_data();
     void staysLongEnoughToRead();
     void staysWhilePointerRests();
@@ -193,6 +194,39 @@ void TestErrorPanel::keepsClearOfTheControls()
     panel.cmdErrOK_Click();
     panel.ShowError("x", 0, "T");
     QCOMPARE(panel.geometry(), QRect(twips(1350), twips(1200), twips(3285), twips(1785)));
+}
+
+// Below the panel's place lie, during a send, the progress bar and CANCEL
+// Download: when they show, a panel that has grown over their place makes
+// room at once, and takes it again when they hide.
+void TestErrorPanel::keepsClearOfWhatShowsBelow()
+{
+    QWidget host;
+    host.resize(twips(8115), twips(4950));
+    QWidget bar(&host), cancel(&host);
+    bar.setGeometry(twips(210), twips(3300), twips(4000), twips(300));
+    cancel.setGeometry(twips(4290), twips(3240), twips(1500), twips(400));
+    bar.hide();
+    cancel.hide();
+    ErrorPanel panel(&host);
+    panel.keepClearOf(&bar);
+    panel.keepClearOf(&cancel);
+    host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    for (int i = 0; i < 6; ++i)
+        panel.ShowError(QStringLiteral("Message %1:").arg(i) + QString(" word").repeated(60), 0, "Note!");
+    const QRect grown = panel.geometry();
+    QVERIFY(grown.intersects(bar.geometry()) || grown.intersects(cancel.geometry()));
+    bar.show();
+    cancel.show();
+    for (QWidget *w : {&bar, &cancel})
+        QVERIFY2(!panel.geometry().intersects(w->geometry()),
+                 qPrintable(QString("panel %1,%2 %3x%4").arg(panel.x()).arg(panel.y()).arg(panel.width())
+                                .arg(panel.height())));
+    QVERIFY(panel.rect().contains(panel.cmdErrOK()->geometry()));
+    bar.hide();
+    cancel.hide();
+    QCOMPARE(panel.geometry(), grown);
 }
 
 // The panel hides 26 ticks after the last message plus 2 ticks a character

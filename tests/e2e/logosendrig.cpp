@@ -39,6 +39,14 @@ int limit(int v)
 
 } // namespace
 
+TestPicture StripedPicture24(int width, int height)
+{
+    TestPicture p{width, height, 24, {}, {}};
+    for (int i = 0; i < width * height; ++i)
+        p.values << uint32_t(((i * 31) & 0xFF) << 16 | ((i * 5 + i / width) & 0xFF) << 8 | ((i * 3 + 1) & 0xFF));
+    return p;
+}
+
 QByteArray BmpBytes(const TestPicture &p)
 {
     const int stride = ((p.width * p.bits + 31) / 32) * 4;

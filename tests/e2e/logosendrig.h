@@ -38,6 +38,9 @@ struct TestPicture {
     QList<uint32_t> values;
 };
 
+// A 24-bit picture whose every pixel differs from its neighbours.
+TestPicture StripedPicture24(int width, int height);
+
 // A plain bottom-up BMP with a 40-byte header and the palette as given.
 QByteArray BmpBytes(const TestPicture &p);
 

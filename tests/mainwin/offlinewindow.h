@@ -24,8 +24,13 @@ struct OfflineWindow {
     FakePort port;
     std::unique_ptr<frmTavrix4> win;
 
-    explicit OfflineWindow(const QString &model, const QList<QPair<QString, QString>> &stored = {})
+    // presentCom, when not 0: that port exists (the stored values name it
+    // as ComPort to have it opened).
+    explicit OfflineWindow(const QString &model, const QList<QPair<QString, QString>> &stored = {},
+                           int presentCom = 0)
     {
+        if (presentCom)
+            port.present << presentCom;
         settings.save(QStringLiteral("TQ_Model"), model);
         for (const auto &[name, value] : stored)
             settings.save(name, value);

@@ -8,6 +8,7 @@
 // TAVRIX_SCREEN set the test runs on the platform it is given (for a look
 // under Xvfb); with TAVRIX_PANEL_SHOTS naming a folder it leaves a picture
 // of the window there for every case, and one of the screen.
+#include "plainbmp.h"
 #include "screenruns.h"
 #include "windowinput.h"
 
@@ -18,14 +19,20 @@
 #include "core/settingsstore.h"
 #include "core/sharedstate.h"
 #include "link/fakeport.h"
+#include "link/heartbeat.h"
 #include "link/linkcontext.h"
+#include "link/portmanager.h"
+#include "logo/logotransfer.h"
+#include "logo/streams.h"
 #include "mainwin/frmtavrix4.h"
+#include "mainwin/settingsrestore.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QProcess>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -135,6 +142,7 @@ private slots:
     void leavesTheControlsFree();
     void clickOnMixReachesTheUnit_data();
     void clickOnMixReachesTheUnit();
+    void cancelStaysFreeDuringASend();
 };
 
 void TestPanelRoom::leavesTheControlsFree_data()
@@ -237,13 +245,106 @@ void TestPanelRoom::clickOnMixReachesTheUnit()
     QVERIFY(r.panel()->isVisible());
 }
 
+// During an HD send the panel grows with a long start-up message and the
+// erase's "Task Done", and still leaves the progress bar and CANCEL Download
+// free; a mouse click where CANCEL Download shows reaches it and stops the
+// rows: whole rows and the trailer went out, not the whole picture.
+void TestPanelRoom::cancelStaysFreeDuringASend()
+{
+    Rig r(" 5");
+    QVERIFY(QTest::qWaitForWindowExposed(r.win.get()));
+    QTest::qWait(50);
+    for (int i = 0; i < 40 && !r.state.LinkReady; ++i)
+        r.win->ports().tmrComInit_Timer(); // the link settles
+    QVERIFY(r.state.LinkReady);
+    const int width = 256, rows = 64;
+    const QString path = r.dir.filePath("slot1.bmp");
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(PlainBmp24(width, rows));
+    }
+    QCOMPARE(r.win->Read_File(1, path), 0);
+    r.w().optLOGO[1]->setChecked(true);
+    r.panel()->cmdErrOK_Click();
+    r.port.clearRecord();
+
+    // The heartbeat is the test's: the unit refuses the cut picture once
+    // its end is in.
+    r.win->heartbeat().setPump([&r] {
+        if (r.state.StoreVerdict == 0 && r.port.sent().endsWith(logo::HdStreamTrailer()))
+            r.state.StoreVerdict = 2;
+        r.win->tmr_Delay_Timer();
+    });
+    QStringList problems;
+    bool clicked = false;
+    qsizetype sentAtClick = 0;
+    const qsizetype head = 7; // "    KZW"
+    r.win->logoTransfer().setPump([&] {
+        QCoreApplication::processEvents();
+        if (clicked || r.port.sent().size() < head + 2 * 2 * width)
+            return;
+        clicked = true;
+        QStringList misread;
+        for (const char *key : {"FadeRate", "MixLevel", "HorzPosn", "VertPosn", "TimeOn", "TimeInt"})
+            misread << QStringLiteral("%1 was \"1,5e3 units\": 15").arg(key);
+        r.panel()->ShowError(SettingsRestore::MisreadMessage(misread, r.settings.placeText()), 0,
+                             SettingsRestore::MisreadTitle());
+        r.panel()->ShowError("Image 1 is now erased.", 0, "Task Done");
+        QCoreApplication::processEvents();
+        QWidget *bar = r.w().ProgressBar1;
+        QPushButton *cancel = r.w().btn_download;
+        const QRect at = InWindow(r.panel());
+        if (!r.panel()->isVisible())
+            problems << "the panel is not up";
+        for (QWidget *c : {bar, static_cast<QWidget *>(cancel)}) {
+            if (!c->isVisible())
+                problems << c->objectName() + " is not shown";
+            if (at.intersects(InWindow(c)))
+                problems << QStringLiteral("the panel at %1 covers %2 at %3")
+                                .arg(Rect(at), c->objectName(), Rect(InWindow(c)));
+        }
+        if (const QString shots = qEnvironmentVariable("TAVRIX_PANEL_SHOTS"); !shots.isEmpty()) {
+            QDir().mkpath(shots);
+            const QString name = QStringLiteral("%1-x%2-send.png")
+                                     .arg(qEnvironmentVariable("TAVRIX_SCREEN"),
+                                          qEnvironmentVariable("QT_SCALE_FACTOR", "1"));
+            r.win->grab().save(QDir(shots).filePath(name));
+            if (QScreen *screen = r.win->screen())
+                screen->grabWindow(0).save(QDir(shots).filePath(QString(name).replace(".png", "-screen.png")));
+        }
+        r.w().clientView->ensureWidgetVisible(cancel, 0, 0);
+        const QPoint mid = cancel->rect().center();
+        if (r.win->childAt(input::At(cancel, mid)) != cancel)
+            problems << "a click at CANCEL Download's place does not reach it";
+        sentAtClick = r.port.sent().size();
+        input::Press(cancel, mid);
+        input::Release(cancel, mid);
+    });
+    r.win->logoTransfer().PicToTQ(); // the diagnostics "Send Logo" (CANCEL Download shows for it too)
+    QVERIFY(clicked);
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n') + QStringLiteral("\nscreen %1, scale %2")
+                                                .arg(qEnvironmentVariable("TAVRIX_SCREEN"),
+                                                     qEnvironmentVariable("QT_SCALE_FACTOR", "1"))));
+    // Whole rows, then the trailer; the rows stopped soon after the click.
+    const QByteArray sent = r.port.sent();
+    const QByteArray trailer = logo::HdStreamTrailer();
+    QVERIFY(sent.endsWith(trailer));
+    const qsizetype rowsPart = sent.size() - head - trailer.size();
+    QCOMPARE(rowsPart % (2 * width), 0);
+    QVERIFY2(rowsPart / (2 * width) < rows, "every row went out");
+    QVERIFY(sent.size() - trailer.size() <= sentAtClick + 2 * 2 * width);
+    QVERIFY(!r.state.LogoTransferRunning);
+}
+
 int main(int argc, char *argv[])
 {
     if (!InScreenRun()) {
         QCoreApplication app(argc, argv);
         QTemporaryDir dir;
         // The last is too small for the window: its client scrolls.
-        return RunOnScreens({{1366, 768, "1"}, {1366, 768, "1.5"}, {1280, 1024, "1"}, {1280, 1024, "1.5"}, {800, 600, "1.5"}},
+        return RunOnScreens({{1366, 768, "1"}, {1366, 768, "1.5"}, {1024, 768, "1"}, {1024, 768, "1.5"},
+                             {1280, 1024, "1"}, {1280, 1024, "1.5"}, {800, 600, "1.5"}},
                             app.arguments().mid(1), dir.path());
     }
     QApplication app(argc, argv);

@@ -17,25 +17,30 @@ QString ErrorPanelState::Entry::shown() const
     return count > 1 ? msg + QStringLiteral(" (%1 times)").arg(count) : msg;
 }
 
-void ErrorPanelState::show(const QString &msg, const QString &title)
+ErrorPanelState::Kind ErrorPanelState::KindOf(const QString &title)
+{
+    return title == kTaskDone ? Kind::Notice : Kind::Failure;
+}
+
+void ErrorPanelState::show(const QString &msg, const QString &title, Kind kind)
 {
     if (!visible_)
         entries_.clear();
     // The same message again right after itself: one line, counted.
     if (!entries_.isEmpty() && entries_.last().msg == msg && entries_.last().title == title
-        && entries_.last().items.isEmpty())
+        && entries_.last().items.isEmpty() && entries_.last().kind == kind)
         ++entries_.last().count;
     else
-        entries_.append(Entry{.msg = msg, .title = title, .items = {}});
+        entries_.append(Entry{.msg = msg, .title = title, .items = {}, .kind = kind});
     added(title);
 }
 
-void ErrorPanelState::showFold(const QString &msg, const QStringList &items, const QString &title)
+void ErrorPanelState::showFold(const QString &msg, const QStringList &items, const QString &title, Kind kind)
 {
     if (!visible_)
         entries_.clear();
     entries_.removeIf([&](const Entry &e) { return e.open && e.title == title; });
-    entries_.append(Entry{.msg = msg, .title = title, .items = items, .open = true});
+    entries_.append(Entry{.msg = msg, .title = title, .items = items, .open = true, .kind = kind});
     added(title);
 }
 
@@ -53,6 +58,37 @@ void ErrorPanelState::closeFolds()
 {
     for (Entry &e : entries_)
         e.open = false;
+}
+
+void ErrorPanelState::closeFold(const QString &title)
+{
+    for (Entry &e : entries_)
+        if (e.title == title)
+            e.open = false;
+}
+
+bool ErrorPanelState::settleFold(const QString &title, const QString &msg)
+{
+    if (!visible_)
+        return false;
+    for (Entry &e : entries_) {
+        if (!e.open || e.title != title)
+            continue;
+        e.open = false;
+        e.msg = msg;
+        e.kind = Kind::Notice;
+        // Read from now on, as the new text it is.
+        ticks_ = ReadingTicks(shownText());
+        return true;
+    }
+    return false;
+}
+
+bool ErrorPanelState::holdsFailure() const
+{
+    if (!visible_)
+        return false;
+    return std::any_of(entries_.cbegin(), entries_.cend(), [](const Entry &e) { return e.kind == Kind::Failure; });
 }
 
 void ErrorPanelState::added(const QString &title)
@@ -75,6 +111,8 @@ bool ErrorPanelState::withdraw(const QString &msg)
     if (entries_.isEmpty()) {
         ticks_ = -1;
         visible_ = false;
+    } else {
+        title_ = entries_.last().title;
     }
     return true;
 }
@@ -147,9 +185,15 @@ bool ErrorPanelState::tick()
     }
     if (ticks_ == 0) {
         ticks_ = -1;
-        const bool wasVisible = visible_;
-        visible_ = false;
-        return wasVisible;
+        if (!visible_)
+            return false;
+        // The notices have been read; the failures stay until OK.
+        entries_.removeIf([](const Entry &e) { return e.kind == Kind::Notice; });
+        if (entries_.isEmpty())
+            visible_ = false;
+        else
+            title_ = entries_.last().title;
+        return true;
     }
     return false;
 }
@@ -201,10 +245,23 @@ void ErrorPanel::ShowError(const QString &msg, long code, const QString &title)
     apply();
 }
 
-void ErrorPanel::ShowFold(const QString &msg, const QStringList &items, const QString &title)
+void ErrorPanel::ShowNote(const QString &msg, const QString &title)
 {
-    state_.showFold(msg, items, title);
+    state_.show(msg, title, ErrorPanelState::Kind::Notice);
     apply();
+}
+
+void ErrorPanel::ShowFold(const QString &msg, const QStringList &items, const QString &title,
+                          ErrorPanelState::Kind kind)
+{
+    state_.showFold(msg, items, title, kind);
+    apply();
+}
+
+void ErrorPanel::settleFold(const QString &title, const QString &msg)
+{
+    if (state_.settleFold(title, msg))
+        apply();
 }
 
 void ErrorPanel::keepClearOf(QWidget *w)

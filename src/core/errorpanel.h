@@ -1,10 +1,12 @@
 #pragma once
 // The error panel: a frame of the main window that shows one or more
-// messages under a title and hides itself once they could be read: 26
-// heartbeat ticks after the last one plus a reading time for its text, and
-// never while the pointer rests on it or while a window covers it (the
-// start-up splash). A message repeated back to back is one line with a
-// count. Messages given under several titles are each shown under their
+// messages under a title. A failure (something was not done or went wrong)
+// stays until OK is clicked or until it is taken back because its cause has
+// gone; a notice (a task done, a note that just informs) goes once it could
+// be read: 26 heartbeat ticks after the last message plus a reading time for
+// the text, never while the pointer rests on the panel or while a window
+// covers it (the start-up splash). A message repeated back to back is one
+// line with a count. Messages given under several titles are each shown under their
 // own title, inside a frame captioned "Messages"; a fold gathers items (the
 // controls refused while a logo transfer runs) into one message that names
 // each once. The frame grows to its text within the room the window gives
@@ -35,17 +37,34 @@ public:
 
     // The frame's caption while messages of more than one title are shown.
     static inline const QString kSeveralTitles = QStringLiteral("Messages");
+    // The title of the notes that a task was done.
+    static inline const QString kTaskDone = QStringLiteral("Task Done");
 
-    void show(const QString &msg, const QString &title);
+    // A failure stays until read (OK); a notice goes once it could be read.
+    enum class Kind { Failure, Notice };
+    // What a message given under `title` is when its caller does not say:
+    // "Task Done" is a notice, every other title a failure.
+    static Kind KindOf(const QString &title);
+
+    void show(const QString &msg, const QString &title) { show(msg, title, KindOf(title)); }
+    void show(const QString &msg, const QString &title, Kind kind);
     // A message that gathers items: while the panel shows an open fold under
     // `title`, that message becomes `msg` (naming `items`) and moves to the
     // newest place; otherwise it is a new message. A closed fold is never
     // added to again.
-    void showFold(const QString &msg, const QStringList &items, const QString &title);
+    void showFold(const QString &msg, const QStringList &items, const QString &title, Kind kind = Kind::Failure);
     // The items of the open fold under `title`, or none.
     QStringList openFold(const QString &title) const;
     // Closes every fold: what comes next starts a fold of its own.
     void closeFolds();
+    // Closes the fold under `title`.
+    void closeFold(const QString &title);
+    // The cause of the open fold under `title` has gone: the fold is closed,
+    // says `msg` from now on and goes, as a notice, once it could be read.
+    // False when no such fold is open.
+    bool settleFold(const QString &title, const QString &msg);
+    // A failure is shown: the panel stays until OK.
+    bool holdsFailure() const;
     // Takes back a message shown earlier that has proved untrue (every line
     // of it, with its count); the panel hides when nothing is left. True
     // when the message was there.
@@ -88,6 +107,7 @@ private:
         int count = 1;
         QStringList items; // a fold's items
         bool open = false; // a fold that still takes items
+        Kind kind = Kind::Failure;
         QString shown() const;
     };
     bool severalTitles() const;
@@ -104,11 +124,18 @@ class ErrorPanel : public QGroupBox
 public:
     explicit ErrorPanel(QWidget *parent);
 
-    // ShowError(message, code, title); the code is not used.
+    // ShowError(message, code, title); the code is not used. A failure,
+    // unless the title is "Task Done" (ErrorPanelState::KindOf).
     void ShowError(const QString &msg, long code, const QString &title);
+    // A note that just informs: it goes once it could be read.
+    void ShowNote(const QString &msg, const QString &title);
     // A message that gathers items (ErrorPanelState::showFold).
-    void ShowFold(const QString &msg, const QStringList &items, const QString &title);
+    void ShowFold(const QString &msg, const QStringList &items, const QString &title,
+                  ErrorPanelState::Kind kind = ErrorPanelState::Kind::Failure);
     void closeFolds() { state_.closeFolds(); }
+    void closeFold(const QString &title) { state_.closeFold(title); }
+    // ErrorPanelState::settleFold.
+    void settleFold(const QString &title, const QString &msg);
     // Takes back a message that has proved untrue (ErrorPanelState::withdraw).
     void withdraw(const QString &msg);
     // The panel never covers `w` (a sibling in the same window): it grows

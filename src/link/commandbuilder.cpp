@@ -29,35 +29,37 @@ CommandBuilder::~CommandBuilder()
 }
 
 template <typename F>
-void CommandBuilder::guarded(F &&fn)
+bool CommandBuilder::guarded(F &&fn)
 {
     try {
         fn();
+        return true;
     } catch (...) {
         const QString text = DescribeCurrentException();
         ctx_.state.HoldCommands = false;
         ctx_.ShowError(text, 0, QStringLiteral("CmdTree"));
+        return false;
     }
 }
 
-bool CommandBuilder::send(const QByteArray &text)
+bool CommandBuilder::send(const QByteArray &text, bool &failed)
 {
     bool wentOut = false;
-    guarded([&] {
+    failed = !guarded([&] {
         if (ctx_.transport)
             wentOut = ctx_.transport->SendCom(text);
     });
     return wentOut;
 }
 
-bool CommandBuilder::CmdTree(int selector, QByteArray &parameter)
+CommandBuilder::Outcome CommandBuilder::Run(int selector, QByteArray &parameter)
 {
     SharedState &st = ctx_.state;
     MainWidgets &w = ctx_.w;
     if (st.HoldCommands || st.SuspendTraffic)
-        return false;
+        return Outcome::Skipped;
     if (st.CmdBusy)
-        return false;
+        return Outcome::Skipped;
 
     st.CmdBusy = true;
     struct Release {
@@ -108,22 +110,30 @@ bool CommandBuilder::CmdTree(int selector, QByteArray &parameter)
         break;
     }
 
+    const bool toGo = text && !fromUnit;
     bool wentOut = false;
-    if (text && !fromUnit)
-        wentOut = send(*text);
+    bool failed = false;
+    if (toGo)
+        wentOut = send(*text, failed);
+    const bool lineDown = toGo && !wentOut && !failed;
 
     if (takeColour && wentOut)
         colour::setBackColour(w.optTAKE, *takeColour);
+    // A level the unit never got is neither shown nor stored: the label and
+    // the saved value stay at what went out or was reported last.
     switch (selector) {
     case 3:
     case 4:
     case 5:
-        saveLevels(selector);
+        if (!lineDown)
+            saveLevels(selector);
         break;
     default:
         break;
     }
-    return wentOut;
+    if (wentOut)
+        return Outcome::Sent;
+    return lineDown ? Outcome::LineDown : Outcome::Skipped;
 }
 
 void CommandBuilder::saveLevels(int selector)

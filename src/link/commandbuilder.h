@@ -19,18 +19,27 @@ public:
     // parameter. True when the command text was written to an open port;
     // false when nothing went out (held, suspended, busy, a value the unit
     // itself reported, a selector without a command, or no port).
-    bool CmdTree(int selector, QByteArray &parameter);
+    bool CmdTree(int selector, QByteArray &parameter) { return Run(selector, parameter) == Outcome::Sent; }
     bool CmdTree(int selector)
     {
         QByteArray none;
         return CmdTree(selector, none);
     }
 
+    // What became of a request: Sent (written to an open port), Skipped
+    // (nothing was to go out: held, suspended, busy, a value the unit itself
+    // reported, a selector without a command) or LineDown (a command was to
+    // go out and the port was closed and could not be opened, or took
+    // nothing). A level that did not go out is neither shown nor saved.
+    enum class Outcome { Sent, Skipped, LineDown };
+    Outcome Run(int selector, QByteArray &parameter);
+
 private:
     template <typename F>
-    void guarded(F &&fn);
-    // True when the text went out to an open port.
-    bool send(const QByteArray &text);
+    bool guarded(F &&fn);
+    // True when the text went out to an open port; `failed` when sending
+    // threw (it was told under "CmdTree").
+    bool send(const QByteArray &text, bool &failed);
     void saveLevels(int selector);
 
     LinkContext &ctx_;

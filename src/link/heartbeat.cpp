@@ -126,9 +126,11 @@ void Heartbeat::tmr_Delay_Timer()
         if (!w.frameError)
             return;
         // A transfer's refusals are one line; once it has ended, the next
-        // one's start a line of their own.
+        // one's start a line of their own. The controls not sent while the
+        // line was down are settled once it is back.
         if (!st.LogoTransferRunning)
-            w.frameError->closeFolds();
+            w.frameError->closeFold(kRefusedTitle);
+        SettleNotSent(ctx_);
         w.frameError->tick();
     });
     duty([&] { poll(); });

@@ -5,14 +5,46 @@
 #include "core/mainwidgets.h"
 #include "core/sharedstate.h"
 #include "iport.h"
+#include "portmessages.h"
 #include "transport.h"
 
+#include "core/numtext.h"
+
 #include <QStringList>
+
+namespace {
+
+// "<head>: <items>. <tail>"
+QString Listing(const QString &head, const QStringList &items, const QString &tail)
+{
+    return head + QStringLiteral(": ") + items.join(QStringLiteral(", ")) + QStringLiteral(". ") + tail;
+}
+
+// Adds `what` to the open fold under `title` (each item named once) and
+// shows the fold as `note` words its items.
+void Gather(MainWidgets &w, const QString &title, const QString &what,
+            const std::function<QString(const QStringList &)> &note)
+{
+    if (!w.frameError)
+        return;
+    QStringList items = w.frameError->state().openFold(title);
+    if (!items.contains(what))
+        items << what;
+    w.frameError->ShowFold(note(items), items, title);
+}
+
+} // namespace
 
 void LinkContext::ShowError(const QString &msg, long code, const QString &title)
 {
     if (w.frameError)
         w.frameError->ShowError(msg, code, title);
+}
+
+void LinkContext::ShowNote(const QString &msg, const QString &title)
+{
+    if (w.frameError)
+        w.frameError->ShowNote(msg, title);
 }
 
 void LinkContext::WithdrawError(const QString &msg)
@@ -21,17 +53,62 @@ void LinkContext::WithdrawError(const QString &msg)
         w.frameError->withdraw(msg);
 }
 
+QString PortClosedWords(int com, IPort::OpenError error, const QString &device, const QString &detail)
+{
+    switch (error) {
+    case IPort::OpenError::None:
+        break;
+    case IPort::OpenError::NoDevice:
+        return portmsg::NoDevice(com, device);
+    case IPort::OpenError::InUse:
+        return portmsg::InUse(com);
+    case IPort::OpenError::NoAccess:
+    case IPort::OpenError::Other:
+        return portmsg::OpenFailed(com, detail);
+    }
+    if (com <= 0)
+        return kNoValidPortText;
+    QString text = QStringLiteral("COM") + numtext::Plain(com);
+    if (!device.isEmpty())
+        text += QStringLiteral(" (%1)").arg(device);
+    return text + QStringLiteral(" is closed: the line to the unit was lost or fell silent. Check that the unit is "
+                                 "powered and its cable plugged in: the port is opened again as soon as the device "
+                                 "is there.");
+}
+
+QString PortClosedWords(const LinkContext &ctx)
+{
+    const int com = ctx.state.CommPortNo;
+    if (com <= 0)
+        return kNoValidPortText;
+    // The last open error is this port's only when the last attempt was on it.
+    const IPort::OpenError error =
+        ctx.port.portNumber() == com ? ctx.port.lastOpenError() : IPort::OpenError::None;
+    return PortClosedWords(com, error, ctx.port.deviceName(com), ctx.port.lastErrorText());
+}
+
+bool RefusedPortClosed(LinkContext &ctx, const QString &what)
+{
+    if (ctx.port.isOpen())
+        return false;
+    ctx.dialogs.beep();
+    const QString text = ctx.state.CommPortNo <= 0 ? kNoValidPortText
+                                                   : what + QStringLiteral(" was not sent: ") + PortClosedWords(ctx);
+    ctx.ShowError(text, 0, QStringLiteral("Communication Error!"));
+    return true;
+}
+
 bool SendOrTell(LinkContext &ctx, const QByteArray &text, const QString &notDone, const QString &again)
 {
     if (ctx.transport)
         ctx.transport->SendCom(text);
     if (ctx.port.isOpen())
         return true;
-    const QString why = ctx.state.CommPortNo == 0
-        ? QStringLiteral("no COM port is selected. Choose the unit's port in the Com Select menu")
-        : QStringLiteral("the COM port could not be opened. Check the cable and the port");
-    ctx.ShowError(notDone + QStringLiteral(": ") + why + QStringLiteral(", then ") + again + QLatin1Char('.'), 0,
-                  QStringLiteral("Communication Error!"));
+    const QString told = ctx.state.CommPortNo == 0
+        ? notDone + QStringLiteral(": no COM port is selected. Choose the unit's port in the Com Select menu, then ")
+            + again + QLatin1Char('.')
+        : notDone + QStringLiteral(": ") + PortClosedWords(ctx) + QStringLiteral(" Then ") + again + QLatin1Char('.');
+    ctx.ShowError(told, 0, QStringLiteral("Communication Error!"));
     return false;
 }
 
@@ -39,14 +116,13 @@ bool RefusedLinkNotReady(LinkContext &ctx, const QString &what)
 {
     if (ctx.state.LinkReady)
         return false;
-    const QString why = ctx.port.isOpen()
-        ? QStringLiteral("the COM port has only just been opened and the link is not ready yet. Try again in a few "
-                         "seconds")
-        : QStringLiteral("the COM port is not open. Check the cable and choose the unit's port in the Com Select "
-                         "menu, then try again");
+    if (RefusedPortClosed(ctx, what))
+        return true;
     ctx.dialogs.beep();
-    ctx.ShowError(what + QStringLiteral(" was not sent: ") + why + QLatin1Char('.'), 0,
-                  QStringLiteral("Communication Error!"));
+    ctx.ShowError(what
+                      + QStringLiteral(" was not sent: the COM port has only just been opened and the link is not "
+                                       "ready yet. Try again in a few seconds."),
+                  0, QStringLiteral("Communication Error!"));
     return true;
 }
 
@@ -67,12 +143,44 @@ bool RefusedDuringTransfer(const SharedState &state, MainWidgets &w, const QStri
 {
     if (!state.LogoTransferRunning)
         return false;
-    if (w.frameError) {
-        // Every refusal of one transfer in one line, each thing named once.
-        QStringList refused = w.frameError->state().openFold(kRefusedTitle);
-        if (!refused.contains(what))
-            refused << what;
-        w.frameError->ShowFold(RefusedNote(refused), refused, kRefusedTitle);
-    }
+    // Every refusal of one transfer in one line, each thing named once.
+    Gather(w, kRefusedTitle, what, RefusedNote);
     return true;
+}
+
+QString NotSentNote(int com, const QStringList &items)
+{
+    if (com <= 0)
+        return Listing(QStringLiteral("Not sent, no COM port is selected"), items,
+                       QStringLiteral("The controls show again what was last sent or reported. Choose the unit's "
+                                      "port in the Com Select menu, then try again."));
+    return Listing(QStringLiteral("Not sent, the line to COM%1 is down").arg(com), items,
+                   QStringLiteral("The controls show again what was last sent or reported. Check the unit's cable "
+                                  "and power and the port; this note closes when the line is back."));
+}
+
+QString NotSentSettled(int com, const QStringList &items)
+{
+    if (com <= 0)
+        return Listing(QStringLiteral("Not sent while no COM port was selected"), items,
+                       QStringLiteral("The line is ready now: do again what is still wanted."));
+    return Listing(QStringLiteral("Not sent while the line to COM%1 was down").arg(com), items,
+                   QStringLiteral("The line is back: do again what is still wanted."));
+}
+
+void TellNotSent(const SharedState &state, MainWidgets &w, const QString &what)
+{
+    // Every control of one outage in one message, each named once.
+    const int com = state.CommPortNo;
+    Gather(w, kNotSentTitle, what, [com](const QStringList &items) { return NotSentNote(com, items); });
+}
+
+void SettleNotSent(LinkContext &ctx)
+{
+    ErrorPanel *panel = ctx.w.frameError;
+    if (!panel || !ctx.state.LinkReady || !ctx.port.isOpen())
+        return;
+    const QStringList items = panel->state().openFold(kNotSentTitle);
+    if (!items.isEmpty())
+        panel->settleFold(kNotSentTitle, NotSentSettled(ctx.state.CommPortNo, items));
 }

@@ -3,6 +3,8 @@
 // window's widgets, the settings, the operator dialogs, the port and the
 // clock, plus the link's own parts once they exist. Hooks into the other
 // subsystems are set by the main window; an unset hook does nothing.
+#include "iport.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -12,7 +14,6 @@ struct SharedState;
 struct MainWidgets;
 class SettingsStore;
 class Dialogs;
-class IPort;
 class ClockSource;
 
 class Transport;
@@ -40,7 +41,10 @@ struct LinkContext {
     std::function<void(const QByteArray &text)> TerminalEcho{};
     std::function<void()> ShowLogoPreview{};
 
+    // A failure: it stays until OK ("Task Done" is a notice).
     void ShowError(const QString &msg, long code, const QString &title);
+    // A note that just informs: it goes once it could be read.
+    void ShowNote(const QString &msg, const QString &title);
     // Takes back a message shown earlier that has proved untrue.
     void WithdrawError(const QString &msg);
 };
@@ -59,6 +63,19 @@ bool SendOrTell(LinkContext &ctx, const QByteArray &text, const QString &notDone
 bool RefusedLinkNotReady(LinkContext &ctx, const QString &what);
 inline const QString kNoValidPortText = QStringLiteral("No Valid COM Port Selected");
 
+// Why the port is closed, as far as the program knows: kNoValidPortText
+// when no port is chosen (com 0); else the words of the port's last open
+// error (`error`, for COMcom: its device is not there, another process holds
+// it, it is closed to this user or failed for `detail`); else (the port
+// opened last time and has been closed since) that the line was lost.
+QString PortClosedWords(int com, IPort::OpenError error, const QString &device, const QString &detail);
+QString PortClosedWords(const LinkContext &ctx);
+// A send that needs the port (a logo, the schedule, the clock), asked for
+// while the port is closed: true, with a beep and, under "Communication
+// Error!", kNoValidPortText when no port is chosen, else "<what> was not
+// sent: " and the port's words (PortClosedWords).
+bool RefusedPortClosed(LinkContext &ctx, const QString &what);
+
 // While a logo transfer runs, nothing may splice bytes into it: a sender
 // asks here first. True (with a note in the panel) when `what` must not run.
 // The notes of one transfer are one line under kRefusedTitle that names
@@ -69,6 +86,24 @@ bool RefusedDuringTransfer(LinkContext &ctx, const QString &what);
 // The same for the parts of the window that do not hold the link.
 bool RefusedDuringTransfer(const SharedState &state, MainWidgets &w, const QString &what);
 inline const QString kRefusedTitle = QStringLiteral("Refused During Transfer");
+// A control whose command could not go out because the line is down (or no
+// port is chosen): the control shows again what was last sent or reported,
+// and the operator is told here. The controls of one outage are one message
+// under kNotSentTitle that names each once (NotSentNote); it stays until OK
+// or until the line is back (the port open and the link ready), when the
+// heartbeat settles it (SettleNotSent): it then says what was not sent while
+// the line was down and goes once it could be read. The next outage starts a
+// message of its own.
+void TellNotSent(const SharedState &state, MainWidgets &w, const QString &what);
+void SettleNotSent(LinkContext &ctx);
+inline const QString kNotSentTitle = QStringLiteral("Not Sent");
+// "Not sent, the line to COM14 is down: TAKE, Mix Ratio. ..." (com > 0), or
+// "Not sent, no COM port is selected: TAKE. ..." (com 0).
+QString NotSentNote(int com, const QStringList &items);
+// The same once the line is back: "Not sent while the line to COM14 was
+// down: TAKE, Mix Ratio. ..."
+QString NotSentSettled(int com, const QStringList &items);
+
 // "TAKE refused: a logo transfer is running. Try again when it has ended."
 // for one; "Refused while a logo transfer is running: TAKE, Fade Speed. Try
 // again when it has ended." for more.

@@ -272,11 +272,8 @@ bool LogoTransfer::guards(Run &run)
     // The text file holds only what the program has (the slot's picture and
     // the key colours): it is written with no unit on the line.
     const bool toUnit = run.purpose == Purpose::Send;
-    if (toUnit && !ctx_.port.isOpen()) {
-        ctx_.dialogs.beep();
-        showError(kNoValidPortText, QStringLiteral("Communication Error!"));
+    if (toUnit && RefusedPortClosed(ctx_, QStringLiteral("The logo")))
         return false;
-    }
     if (toUnit && RefusedLinkNotReady(ctx_, QStringLiteral("The logo")))
         return false;
     for (int i = 1; i <= 4 && run.slot == 0; ++i)

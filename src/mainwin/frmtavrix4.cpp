@@ -93,11 +93,11 @@ frmTavrix4::frmTavrix4(Env env, QWidget *parent)
 
     keyer_ = std::make_unique<KeyerPanel>(state_, w, settings_);
     keyer_->ShowLogoPreview = [this] { ShowLogoPreview(); };
-    keyer_->CmdTree = [this](int sel, QByteArray &p) { CmdTree(sel, p); };
+    keyer_->CmdTree = [this](int sel, QByteArray &p) { return commands_->Run(sel, p); };
 
     layout_ = std::make_unique<UnitLayout>(w, state_);
     SlotSelector::Hooks slotHooks;
-    slotHooks.CmdTree = [this](int sel, QByteArray &p) { CmdTree(sel, p); };
+    slotHooks.CmdTree = [this](int sel, QByteArray &p) { return commands_->Run(sel, p); };
     slotHooks.Read_File = [this](int slot, const QString &path) { return Read_File(slot, path); };
     selector_ = std::make_unique<SlotSelector>(w, state_, settings_, slotHooks);
     selector_->connectControls();

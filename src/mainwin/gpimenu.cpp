@@ -4,8 +4,11 @@
 #include "gpicommand.h"
 
 #include "core/mainwidgets.h"
+#include "core/numtext.h"
+#include "core/settingsstore.h"
 #include "core/sharedstate.h"
 #include "link/linkcontext.h"
+#include "link/transport.h"
 
 #include <QAction>
 #include <QMainWindow>
@@ -54,6 +57,13 @@ void GpiMenu::mnu_GPI_Setup_Click()
     if (RefusedDuringTransfer(ctx_, what))
         return;
 
+    // What the program held before: it comes back if the new choice cannot
+    // be sent.
+    const long typeBefore = st.GpiType;
+    const long modeBefore = st.GpiMode;
+    const QString none = QStringLiteral("\x01");
+    QString storedType = ctx_.settings.get(QStringLiteral("GPI_Type"), none);
+    QString storedMode = ctx_.settings.get(QStringLiteral("GPI_Mode"), none);
     bool send = false;
     {
         BusyPointer busy(ctx_.w.window);
@@ -67,6 +77,22 @@ void GpiMenu::mnu_GPI_Setup_Click()
         return;
     if (RefusedDuringTransfer(ctx_, what))
         return;
-    SendOrTell(ctx_, gpi::GpiCommand(st.GpiMode, st.GpiType), QStringLiteral("The GPI setup was not sent to the unit"),
-               QStringLiteral("open GPI Setup and press Save & Update again"));
+    const bool wentOut = ctx_.transport && ctx_.transport->SendCom(gpi::GpiCommand(st.GpiMode, st.GpiType));
+    if (wentOut || st.HoldCommands)
+        return;
+    // The line is down: the unit did not get it, so neither the choice nor
+    // the settings keep it.
+    st.GpiType = typeBefore;
+    st.GpiMode = modeBefore;
+    if (storedType == none)
+        storedType = numtext::BlankSigned(typeBefore);
+    if (storedMode == none)
+        storedMode = numtext::BlankSigned(modeBefore);
+    if (ctx_.settings.get(QStringLiteral("GPI_Type"), none) != storedType)
+        ctx_.settings.save(QStringLiteral("GPI_Type"), storedType);
+    if (ctx_.settings.get(QStringLiteral("GPI_Mode"), none) != storedMode)
+        ctx_.settings.save(QStringLiteral("GPI_Mode"), storedMode);
+    if (ctx_.w.mnu_GPI_Setup)
+        ctx_.w.mnu_GPI_Setup->setText(gpi::MenuCaption(st.GpiMode, st.GpiType));
+    TellNotSent(st, ctx_.w, what);
 }

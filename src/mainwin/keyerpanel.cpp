@@ -23,14 +23,21 @@
 KeyerPanel::KeyerPanel(SharedState &state, MainWidgets &w, SettingsStore &settings)
     : state_(state), w_(w), settings_(settings)
 {
-    wireBar(w.hscrFade, QStringLiteral("Fade Speed"), [this] { hscrFade_Change(); }, [this] { hscrFade_Change(); });
-    wireBar(w.hscrMix, QStringLiteral("Mix Ratio"), [this] { hscrMix_Change(); }, [this] { hscrMix_Change(); });
-    wireBar(w.hscrIntensity, QStringLiteral("Intensity"), [this] { hscrIntensity_Change(); },
-            [this] { hscrIntensity_Change(); });
-    wireBar(w.hscrTimeOn, QStringLiteral("TAKE On Time"), [this] { Time_Change(); },
-            [this] { hscrTimeOn_Change(); });
-    wireBar(w.hscrTimeInt, QStringLiteral("TAKE Cycle Time"), [this] { Time_Change(); },
-            [this] { hscrTimeInt_Change(); });
+    auto sends = [](auto handler) { return [handler]() -> Handled { return handler(); }; };
+    // The time bars' labels follow the thumb; they send on change only.
+    auto labelOnly = [this]() -> Handled {
+        Time_Change();
+        return std::nullopt;
+    };
+    wireBar(w.hscrFade, QStringLiteral("Fade Speed"), sends([this] { return hscrFade_Change(); }),
+            sends([this] { return hscrFade_Change(); }));
+    wireBar(w.hscrMix, QStringLiteral("Mix Ratio"), sends([this] { return hscrMix_Change(); }),
+            sends([this] { return hscrMix_Change(); }));
+    wireBar(w.hscrIntensity, QStringLiteral("Intensity"), sends([this] { return hscrIntensity_Change(); }),
+            sends([this] { return hscrIntensity_Change(); }));
+    wireBar(w.hscrTimeOn, QStringLiteral("TAKE On Time"), labelOnly, sends([this] { return hscrTimeOn_Change(); }));
+    wireBar(w.hscrTimeInt, QStringLiteral("TAKE Cycle Time"), labelOnly,
+            sends([this] { return hscrTimeInt_Change(); }));
 
     QObject::connect(w.optTAKE, &QPushButton::clicked, [this] { optTAKE_Click(); });
     QObject::connect(w.NEGATE, &QCheckBox::toggled, [this] { NEGATE_Click(); });
@@ -42,26 +49,30 @@ KeyerPanel::KeyerPanel(SharedState &state, MainWidgets &w, SettingsStore &settin
                 return;
             if (operatorDuringTransfer() && keptStandard_ != i) {
                 RefusedDuringTransfer(state_, w_, QStringLiteral("Video standard"));
-                FlagGuard back(restoring_);
-                if (keptStandard_ >= 0) {
-                    w_.NTSC_PAL[keptStandard_]->setChecked(true);
-                } else {
-                    // Nothing was chosen before: none is checked again.
-                    w_.NTSC_PAL[i]->setAutoExclusive(false);
-                    w_.NTSC_PAL[i]->setChecked(false);
-                    w_.NTSC_PAL[i]->setAutoExclusive(true);
-                }
+                restoreStandard(i);
                 return;
             }
-            keptStandard_ = i;
             NTSC_PAL_Click(i);
         });
     }
     QObject::connect(w.mnuPanelLock, &QAction::triggered, [this] { mnuPanelLock_Click(); });
 }
 
-void KeyerPanel::wireBar(QScrollBar *bar, const QString &what, std::function<void()> onScroll,
-                         std::function<void()> onChange)
+void KeyerPanel::restoreStandard(int clicked)
+{
+    FlagGuard back(restoring_);
+    if (keptStandard_ >= 0) {
+        w_.NTSC_PAL[keptStandard_]->setChecked(true);
+    } else {
+        // Nothing was chosen before: none is checked again.
+        w_.NTSC_PAL[clicked]->setAutoExclusive(false);
+        w_.NTSC_PAL[clicked]->setChecked(false);
+        w_.NTSC_PAL[clicked]->setAutoExclusive(true);
+    }
+}
+
+void KeyerPanel::wireBar(QScrollBar *bar, const QString &what, std::function<Handled()> onScroll,
+                         std::function<Handled()> onChange)
 {
     // The operator's right arrow moves the value up.
     bar->setInvertedControls(false);
@@ -77,26 +88,52 @@ void KeyerPanel::wireBar(QScrollBar *bar, const QString &what, std::function<voi
     QObject::connect(bar, &QScrollBar::sliderMoved, [this, bar, what, onScroll](int position) {
         if (restoring_ || refuseBar(bar, what))
             return;
+        if (told_ == bar) {
+            restoreBar(bar); // this drag could not be sent: it stays put
+            return;
+        }
         if (bar->value() != position)
             bar->setValue(position); // the slider is down: no change event
-        kept_[bar] = bar->value();
-        onScroll();
+        settle(bar, what, onScroll());
     });
     QObject::connect(bar, &QScrollBar::valueChanged, [this, bar, what, onChange] {
         if (restoring_ || refuseBar(bar, what))
             return;
-        kept_[bar] = bar->value();
-        if (!bar->isSliderDown())
-            onChange();
+        if (bar->isSliderDown()) {
+            // The thumb's own moves are settled above; a value set meanwhile
+            // by the unit's report or the restore is kept.
+            if (state_.UpdatingFromUnit || state_.HoldCommands)
+                kept_[bar] = bar->value();
+            return;
+        }
+        settle(bar, what, onChange());
     });
     QObject::connect(bar, &QScrollBar::sliderReleased, [this, bar, what, pressValue, onChange] {
-        if (refuseBar(bar, what)) {
+        if (refuseBar(bar, what) || told_ == bar) {
             told_ = nullptr;
+            restoreBar(bar);
             return;
         }
         if (bar->value() != *pressValue)
-            onChange();
+            settle(bar, what, onChange());
     });
+}
+
+void KeyerPanel::settle(QScrollBar *bar, const QString &what, Handled handled)
+{
+    if (!handled)
+        return;
+    if (*handled != Outcome::LineDown) {
+        kept_[bar] = bar->value();
+        return;
+    }
+    TellNotSent(state_, w_, what);
+    if (bar->isSliderDown())
+        told_ = bar; // one try for the whole drag
+    restoreBar(bar);
+    // Qt lets the value follow the thumb after it has reported the move:
+    // the bar is put back again once that has happened.
+    QTimer::singleShot(0, bar, [this, bar] { restoreBar(bar); });
 }
 
 bool KeyerPanel::operatorDuringTransfer() const
@@ -136,25 +173,24 @@ void KeyerPanel::restoreBar(QScrollBar *bar)
         Time_Change();
 }
 
-void KeyerPanel::send(int selector, QByteArray parameter)
+KeyerPanel::Outcome KeyerPanel::send(int selector, QByteArray parameter)
 {
-    if (CmdTree)
-        CmdTree(selector, parameter);
+    return CmdTree ? CmdTree(selector, parameter) : Outcome::Skipped;
 }
 
-void KeyerPanel::hscrFade_Change()
+KeyerPanel::Outcome KeyerPanel::hscrFade_Change()
 {
-    send(3);
+    return send(3);
 }
 
-void KeyerPanel::hscrMix_Change()
+KeyerPanel::Outcome KeyerPanel::hscrMix_Change()
 {
-    send(4);
+    return send(4);
 }
 
-void KeyerPanel::hscrIntensity_Change()
+KeyerPanel::Outcome KeyerPanel::hscrIntensity_Change()
 {
-    send(5);
+    return send(5);
 }
 
 void KeyerPanel::optTAKE_Click()
@@ -162,7 +198,8 @@ void KeyerPanel::optTAKE_Click()
     // TAKE keeps its colour: it shows what the unit was sent.
     if (operatorDuringTransfer() && RefusedDuringTransfer(state_, w_, QStringLiteral("TAKE")))
         return;
-    send(0);
+    if (send(0) == Outcome::LineDown)
+        TellNotSent(state_, w_, QStringLiteral("TAKE"));
 }
 
 void KeyerPanel::NEGATE_Click()
@@ -173,23 +210,32 @@ void KeyerPanel::NEGATE_Click()
 
 void KeyerPanel::NTSC_PAL_Click(int index)
 {
-    keptStandard_ = index == 0 ? 0 : 1;
+    const int chosen = index == 0 ? 0 : 1;
+    if (send(index == 0 ? 24 : 25) == Outcome::LineDown) {
+        // Neither shown nor stored: the unit did not get it.
+        TellNotSent(state_, w_, QStringLiteral("Video standard"));
+        if (keptStandard_ != chosen)
+            restoreStandard(chosen);
+        return;
+    }
+    keptStandard_ = chosen;
     settings_.save(QStringLiteral("NTSC_PAL"), numtext::BlankSigned(index));
-    send(index == 0 ? 24 : 25);
 }
 
-void KeyerPanel::hscrTimeOn_Change()
+KeyerPanel::Outcome KeyerPanel::hscrTimeOn_Change()
 {
     Time_Change();
-    if (!state_.UpdatingFromUnit)
-        send(13, QByteArray(1, char(w_.hscrTimeOn->value())));
+    if (state_.UpdatingFromUnit)
+        return Outcome::Skipped;
+    return send(13, QByteArray(1, char(w_.hscrTimeOn->value())));
 }
 
-void KeyerPanel::hscrTimeInt_Change()
+KeyerPanel::Outcome KeyerPanel::hscrTimeInt_Change()
 {
     Time_Change();
-    if (!state_.UpdatingFromUnit)
-        send(14, QByteArray(1, char(w_.hscrTimeInt->value())));
+    if (state_.UpdatingFromUnit)
+        return Outcome::Skipped;
+    return send(14, QByteArray(1, char(w_.hscrTimeInt->value())));
 }
 
 void KeyerPanel::Time_Change()

@@ -156,12 +156,25 @@ int LogoPosition::previewIndex(const QObject *o) const
     return -1;
 }
 
-bool LogoPosition::send(int selector, int unitValue)
+CommandBuilder::Outcome LogoPosition::send(int selector, int unitValue)
 {
     if (!ctx_.commands)
-        return false;
+        return CommandBuilder::Outcome::Skipped;
     QByteArray parameter = position::HexParameter(unitValue);
-    return ctx_.commands->CmdTree(selector, parameter);
+    return ctx_.commands->Run(selector, parameter);
+}
+
+void LogoPosition::dragNotSent(QWidget *pic)
+{
+    MainWidgets &w = ctx_.w;
+    TellNotSent(ctx_.state, w, QStringLiteral("Logo position"));
+    Dragging = false; // one note, not one per move
+    position::SetPreviewLeft(pic, sentLeft_);
+    position::SetPreviewTop(pic, sentTop_);
+    if (w.txtHPOS->text() != known_[0])
+        writeBox(w.txtHPOS, known_[0]);
+    if (w.txtVPOS->text() != known_[1])
+        writeBox(w.txtVPOS, known_[1]);
 }
 
 void LogoPosition::writeBox(QLineEdit *box, const QString &text)
@@ -220,15 +233,21 @@ void LogoPosition::boxClick(QLineEdit *box, bool vertical)
         const QString text = numtext::Plain(v);
         if (box->text() != text)
             writeBox(box, text);
-        if (vertical) {
-            if (send(7, position::VerticalUnitValue(v, standard())))
-                known = text;
-            if (QWidget *pic = currentPreview())
+        const CommandBuilder::Outcome sent = vertical ? send(7, position::VerticalUnitValue(v, standard()))
+                                                      : send(6, position::HorizontalUnitValue(v, standard()));
+        if (sent == CommandBuilder::Outcome::LineDown) {
+            // Neither the box nor the preview shows a place the unit did not get.
+            TellNotSent(ctx_.state, ctx_.w, vertical ? QStringLiteral("V position") : QStringLiteral("H position"));
+            if (box->text() != known)
+                writeBox(box, known);
+            return;
+        }
+        if (sent == CommandBuilder::Outcome::Sent)
+            known = text;
+        if (QWidget *pic = currentPreview()) {
+            if (vertical)
                 position::SetPreviewTop(pic, position::TopFromPercent(v));
-        } else {
-            if (send(6, position::HorizontalUnitValue(v, standard())))
-                known = text;
-            if (QWidget *pic = currentPreview())
+            else
                 position::SetPreviewLeft(pic, position::LeftFromPercent(v));
         }
     } catch (const std::exception &e) {
@@ -250,6 +269,10 @@ void LogoPosition::picPicture2_MouseDown(int index, double x, double y)
         DragStartX = LastMouseX = numtext::ToInt32(x);
         DragStartY = LastMouseY = numtext::ToInt32(y);
         DragOriginTaken = false;
+        if (QWidget *pic = currentPreview()) {
+            sentLeft_ = position::PreviewLeft(pic);
+            sentTop_ = position::PreviewTop(pic);
+        }
     } catch (const std::exception &e) {
         ctx_.ShowError(QString::fromLocal8Bit(e.what()), 0, QStringLiteral("picPicture2_MouseDown"));
     }
@@ -297,10 +320,23 @@ void LogoPosition::mouseMove(int index, double x, double y)
         writeBox(ctx_.w.txtHPOS, numtext::Plain(h));
         writeBox(ctx_.w.txtVPOS, numtext::Plain(v));
 
-        if (send(7, position::VerticalUnitValueLimited(v, standard())))
+        using Outcome = CommandBuilder::Outcome;
+        const Outcome vSent = send(7, position::VerticalUnitValueLimited(v, standard()));
+        if (vSent == Outcome::LineDown) {
+            dragNotSent(pic);
+            return;
+        }
+        if (vSent == Outcome::Sent)
             known_[1] = ctx_.w.txtVPOS->text();
-        if (send(6, position::HorizontalUnitValueLimited(h, standard())))
+        sentTop_ = int(DragOriginTop);
+        const Outcome hSent = send(6, position::HorizontalUnitValueLimited(h, standard()));
+        if (hSent == Outcome::LineDown) {
+            dragNotSent(pic);
+            return;
+        }
+        if (hSent == Outcome::Sent)
             known_[0] = ctx_.w.txtHPOS->text();
+        sentLeft_ = int(DragOriginLeft);
     }
     LastMouseX = numtext::ToInt32(x);
     LastMouseY = numtext::ToInt32(y);

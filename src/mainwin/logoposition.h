@@ -7,12 +7,17 @@
 // unit stay in step. The rules are in positionrules.h.
 //
 // A box refused while a logo transfer runs shows again what the unit was
-// last sent from it or reported for it, not the text typed.
+// last sent from it or reported for it, not the text typed. So does a box,
+// or a drag, whose command cannot go out because the line is down; that is
+// told in the line-down note (TellNotSent), and the preview stays where the
+// unit's logo was last sent or reported.
 //
 // Preview edges are kept in twips on the preview itself (properties
 // "leftTwips" and "topTwips", as the reply interpreter writes them) and
 // turned into pixels only to place the widget.
 #include "positionrules.h"
+
+#include "link/commandbuilder.h"
 
 #include <QCursor>
 #include <QObject>
@@ -69,8 +74,10 @@ protected:
 private:
     void boxClick(QLineEdit *box, bool vertical);
     void mouseMove(int index, double x, double y);
-    // True when the command went out.
-    bool send(int selector, int unitValue);
+    CommandBuilder::Outcome send(int selector, int unitValue);
+    // A drag whose command could not go out: told, and the preview and the
+    // boxes back where the unit's logo was last sent or reported.
+    void dragNotSent(QWidget *pic);
     // Writes a box from here: not a value the unit reported.
     void writeBox(QLineEdit *box, const QString &text);
     position::Standard standard() const;
@@ -86,6 +93,10 @@ private:
     // What the unit was last sent from the H box [0] and the V box [1], or
     // what its status line last wrote into them.
     QString known_[2];
+    // Where the dragged preview was when its position last went out (or
+    // when the drag began), in twips.
+    int sentLeft_ = 0;
+    int sentTop_ = 0;
     bool writing_ = false;
 };
 

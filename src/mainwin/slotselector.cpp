@@ -96,27 +96,22 @@ void SlotSelector::select(int index)
 
     w_.lblUpLoadStatus->clear();
 
-    for (int i = 1; i <= qMin(storeCount, 15); ++i)
-        w_.mnuLogoSel[i]->setChecked(false);
-    if (QAction *item = control(w_.mnuLogoSel, index))
-        item->setChecked(true);
-
-    state_.CurrentLogo = index;
-
-    // The new slot's preview takes over the shown one's visibility.
-    QLabel *oldPic = shownSlot_ >= 1 ? control(w_.picPicture2, shownSlot_) : w_.picPicture2[0];
-    const bool wasVisible = oldPic ? !oldPic->isHidden() : shownVisible_;
-    if (QLabel *newPic = control(w_.picPicture2, index))
-        newPic->setVisible(wasVisible);
-    if (oldPic)
-        oldPic->hide();
-    shownVisible_ = wasVisible;
-    shownSlot_ = index;
+    const int before = shownSlot_;
+    show(index, storeCount);
 
     if (!state_.HoldCommands) {
         if (!state_.UpdatingFromUnit && hooks.CmdTree) {
             QByteArray parameter = setuprules::LogoSelectParameter(index);
-            hooks.CmdTree(kLogoSelectSelector, parameter);
+            if (hooks.CmdTree(kLogoSelectSelector, parameter) == CommandBuilder::Outcome::LineDown) {
+                // The unit keys the slot it had: that one stays current.
+                TellNotSent(state_, w_, QStringLiteral("Logo selection"));
+                if (before >= 1) {
+                    show(before, storeCount);
+                    if (QRadioButton *b = control(w_.optLOGO, before))
+                        b->setChecked(true);
+                }
+                return;
+            }
         }
         settings_.save(QStringLiteral("LogoSelect"), numtext::BlankSigned(index));
         const QString file = index < int(state_.LogoFile.size()) ? state_.LogoFile[index] : QString();
@@ -138,6 +133,27 @@ void SlotSelector::select(int index)
             w_.lblLogoName[i]->hide();
         }
     }
+}
+
+void SlotSelector::show(int index, int storeCount)
+{
+    for (int i = 1; i <= qMin(storeCount, 15); ++i)
+        w_.mnuLogoSel[i]->setChecked(false);
+    if (QAction *item = control(w_.mnuLogoSel, index))
+        item->setChecked(true);
+
+    state_.CurrentLogo = index;
+
+    // The new slot's preview takes over the shown one's visibility.
+    QLabel *oldPic = shownSlot_ >= 1 ? control(w_.picPicture2, shownSlot_) : w_.picPicture2[0];
+    const bool wasVisible = oldPic ? !oldPic->isHidden() : shownVisible_;
+    QLabel *newPic = control(w_.picPicture2, index);
+    if (newPic)
+        newPic->setVisible(wasVisible);
+    if (oldPic && oldPic != newPic)
+        oldPic->hide();
+    shownVisible_ = wasVisible;
+    shownSlot_ = index;
 }
 
 void SlotSelector::mnuLogoSel_Click(int index)

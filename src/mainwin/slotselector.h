@@ -2,6 +2,8 @@
 // The logo slot selector: the one way a slot becomes current. It moves the
 // Logo menu check, shows the slot's preview, tells the unit which logo to
 // key, remembers the choice and re-reads the slot's file.
+#include "link/commandbuilder.h"
+
 #include <QByteArray>
 #include <QString>
 #include <functional>
@@ -14,8 +16,9 @@ class SlotSelector
 {
 public:
     struct Hooks {
-        // The command builder: selector and parameter.
-        std::function<void(int selector, QByteArray &parameter)> CmdTree;
+        // The command builder: selector and parameter, and what became of
+        // the command.
+        std::function<CommandBuilder::Outcome(int selector, QByteArray &parameter)> CmdTree;
         // The bitmap reader: reads `path` into `slot`; 0 accepted, else refused.
         std::function<int(int slot, const QString &path)> Read_File;
     };
@@ -28,7 +31,10 @@ public:
     void connectControls();
 
     // Makes `index` the current slot. A slot of 0, beyond the store count or
-    // already shown is ignored; a negative one is reported and ignored.
+    // already shown is ignored; a negative one is reported and ignored. A
+    // choice that cannot be sent because the line is down is told
+    // (TellNotSent) and undone: the slot shown before stays current, and
+    // nothing is saved or read.
     void optLOGO_Click(int index);
     // Logo menu item `index` chosen: selects the slot button and runs the
     // selector.
@@ -41,6 +47,8 @@ public:
 
 private:
     void select(int index);
+    // The check mark, CurrentLogo and the shown preview follow `index`.
+    void show(int index, int storeCount);
     // The operator's choice while a logo transfer runs: refused with a note.
     bool refusedDuringTransfer();
     void report(const QString &what, int index);

@@ -47,11 +47,8 @@ void ClockMenus::send(const QByteArray &text)
 void ClockMenus::mnu_send_time_date_Click()
 {
     SharedState &st = ctx_.state;
-    if (!ctx_.port.isOpen()) {
-        ctx_.dialogs.beep();
-        ctx_.ShowError(QStringLiteral("No Valid COM Port Selected"), 0, QStringLiteral("Communication Error!"));
+    if (RefusedPortClosed(ctx_, QStringLiteral("The time")))
         return;
-    }
     if (RefusedLinkNotReady(ctx_, QStringLiteral("The time")))
         return;
     const QString what = QStringLiteral("Setting the QNDL clock");
@@ -87,11 +84,11 @@ void ClockMenus::mnu_send_time_date_Click()
                             : clockrules::ClearClockCommand(),
                         QStringLiteral("The QNDL clock was not set"), QStringLiteral("send the time again")))
             return;
-        ctx_.ShowError(set ? QStringLiteral("Time set with New offset.")
-                           : QStringLiteral("QNDL clock cleared to 00:00:00 on 2000-01-01."),
-                       0, kNote);
+        ctx_.ShowNote(set ? QStringLiteral("Time set with New offset.")
+                          : QStringLiteral("QNDL clock cleared to 00:00:00 on 2000-01-01."),
+                      kNote);
     } else {
-        ctx_.ShowError(QStringLiteral("Time Not Changed"), 0, kNote);
+        ctx_.ShowNote(QStringLiteral("Time Not Changed"), kNote);
     }
 }
 

@@ -23,11 +23,8 @@ void ScheduleSend::mnu_send_timing_schedule_Click()
 {
     if (RefusedDuringTransfer(ctx_, QStringLiteral("Send Timing Schedule")))
         return;
-    if (!ctx_.port.isOpen()) {
-        ctx_.dialogs.beep();
-        ctx_.ShowError(QStringLiteral("No Valid COM Port Selected"), 0, QStringLiteral("Communication Error!"));
+    if (RefusedPortClosed(ctx_, QStringLiteral("The timing schedule")))
         return;
-    }
     const auto answer = ctx_.dialogs.message(QStringLiteral("Are You Sure?"),
                                              QStringLiteral("Are you sure you want to update the timing schedule"),
                                              QMessageBox::Ok | QMessageBox::Cancel);

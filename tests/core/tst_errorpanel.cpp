@@ -43,6 +43,9 @@ private slots:
     void staysLongEnoughToRead_data();
     void staysLongEnoughToRead();
     void staysWhilePointerRests();
+    void failuresStayUntilRead_data();
+    void failuresStayUntilRead();
+    void settledFoldGoesOnceRead();
     void heldUntilReleasedThenReadInFull();
     void longTextGrowsThePanel_data();
     void longTextGrowsThePanel();
@@ -229,8 +232,8 @@ void TestErrorPanel::keepsClearOfWhatShowsBelow()
     QCOMPARE(panel.geometry(), grown);
 }
 
-// The panel hides 26 ticks after the last message plus 2 ticks a character
-// of what it shows (at most 15 s), so a message can be read before it goes.
+// A notice hides 26 ticks after the last message plus 2 ticks a character
+// of what it shows (at most 15 s), so it can be read before it goes.
 void TestErrorPanel::staysLongEnoughToRead_data()
 {
     QTest::addColumn<QStringList>("messages");
@@ -251,10 +254,10 @@ void TestErrorPanel::staysLongEnoughToRead()
     QFETCH(int, visibleTicks);
     QWidget host;
     ErrorPanel panel(&host);
-    panel.ShowError("early", 0, "T");
+    panel.ShowNote("early", "T");
     for (int i = 0; i < 10; ++i)
         panel.tick();
-    panel.ShowError(messages.first(), 0, "T"); // restarts the count
+    panel.ShowNote(messages.first(), "T"); // restarts the count
     for (int i = 0; i < 5; ++i)
         panel.tick();
     QVERIFY(!panel.isHidden());
@@ -262,7 +265,7 @@ void TestErrorPanel::staysLongEnoughToRead()
     QVERIFY(panel.isHidden());
 
     for (const QString &m : messages)
-        panel.ShowError(m, 0, "T");
+        panel.ShowNote(m, "T");
     for (int i = 1; i < visibleTicks; ++i) {
         panel.tick();
         QVERIFY2(!panel.isHidden(), qPrintable(QString("hidden after %1 ticks").arg(i)));
@@ -270,6 +273,74 @@ void TestErrorPanel::staysLongEnoughToRead()
     panel.tick();
     QVERIFY(panel.isHidden());
     QCOMPARE(panel.state().ticks(), -1L);
+}
+
+void TestErrorPanel::failuresStayUntilRead_data()
+{
+    QTest::addColumn<QStringList>("shown"); // kind|title|message, kind f failure (ShowError), n note (ShowNote)
+    QTest::addColumn<QString>("left");      // after 20 s of ticks; empty: hidden
+    QTest::newRow("a failure") << QStringList{"f|Communication Error!|No Valid COM Port Selected"}
+                               << "No Valid COM Port Selected";
+    QTest::newRow("a task done") << QStringList{"f|Task Done|Image 1 has been downloaded and saved."} << "";
+    QTest::newRow("a note that informs") << QStringList{"n|Note!|Time Not Changed"} << "";
+    QTest::newRow("a note after a failure: the note goes")
+        << QStringList{"f|Task incomplete|Image 2 was not stored.", "f|Task Done|QNDL Time Has Been Set."}
+        << "Image 2 was not stored.";
+    QTest::newRow("a failure after a note: the note goes")
+        << QStringList{"n|Note!|Time set with New offset.", "f|ERROR!|You Need to Open a Logo File First!"}
+        << "You Need to Open a Logo File First!";
+    QTest::newRow("a failure under a handler's name")
+        << QStringList{"f|Form_Load|Stored logo selection \"x\" names no logo slot."}
+        << "Stored logo selection \"x\" names no logo slot.";
+}
+
+// A failure stays up until OK, however long nobody reads it; the notices
+// beside it go once they could be read. OK closes everything.
+void TestErrorPanel::failuresStayUntilRead()
+{
+    QFETCH(QStringList, shown);
+    QFETCH(QString, left);
+    QWidget host;
+    host.resize(twips(8115), twips(4950));
+    ErrorPanel panel(&host);
+    for (const QString &m : shown) {
+        if (m.section('|', 0, 0) == "n")
+            panel.ShowNote(m.section('|', 2), m.section('|', 1, 1));
+        else
+            panel.ShowError(m.section('|', 2), 0, m.section('|', 1, 1));
+    }
+    for (int i = 0; i < 20 * 40; ++i) // 20 s of 25 ms ticks
+        panel.tick();
+    QCOMPARE(panel.isHidden(), left.isEmpty());
+    QCOMPARE(panel.state().visible(), !left.isEmpty());
+    if (left.isEmpty())
+        return;
+    QCOMPARE(panel.lblErrMsg()->text(), left);
+    QVERIFY(panel.state().holdsFailure());
+    QTest::mouseClick(panel.cmdErrOK(), Qt::LeftButton);
+    QVERIFY(panel.isHidden());
+    panel.ShowNote("x", "Note!");
+    QCOMPARE(panel.lblErrMsg()->text(), QString("x"));
+}
+
+// A fold whose cause has gone (the line is back) says so and goes once read.
+void TestErrorPanel::settledFoldGoesOnceRead()
+{
+    QWidget host;
+    ErrorPanel panel(&host);
+    panel.ShowFold("Not sent: TAKE", {"TAKE"}, "Not Sent");
+    for (int i = 0; i < 20 * 40; ++i)
+        panel.tick();
+    QVERIFY(!panel.isHidden());
+    panel.settleFold("Not Sent", "Not sent while down: TAKE");
+    QVERIFY(panel.state().openFold("Not Sent").isEmpty());
+    QCOMPARE(panel.lblErrMsg()->text(), QString("Not sent while down: TAKE"));
+    const long reading = ErrorPanelState::ReadingTicks("Not sent while down: TAKE");
+    for (long i = 0; i < reading; ++i)
+        panel.tick();
+    QVERIFY(!panel.isHidden());
+    panel.tick();
+    QVERIFY(panel.isHidden());
 }
 
 void TestErrorPanel::staysWhilePointerRests()
@@ -296,13 +367,13 @@ void TestErrorPanel::heldUntilReleasedThenReadInFull()
 {
     QWidget host;
     ErrorPanel panel(&host);
-    panel.ShowError("said before the splash", 0, "Form_Load");
+    panel.ShowNote("said before the splash", "Form_Load");
     for (int i = 0; i < 20; ++i)
         panel.tick();
     panel.setHeld(true);
     for (int i = 0; i < 1000; ++i)
         panel.tick();
-    panel.ShowError("said under the splash", 0, "StartCom 02");
+    panel.ShowNote("said under the splash", "StartCom 02");
     for (int i = 0; i < 1000; ++i)
         panel.tick();
     QVERIFY(!panel.isHidden());
@@ -321,7 +392,7 @@ void TestErrorPanel::heldUntilReleasedThenReadInFull()
     // Released with nothing shown: the next message counts as usual.
     panel.setHeld(true);
     panel.setHeld(false);
-    panel.ShowError("a", 0, "T");
+    panel.ShowNote("a", "T");
     for (int i = 0; i < 27; ++i)
         panel.tick();
     QVERIFY(!panel.isHidden());
@@ -378,7 +449,7 @@ void TestErrorPanel::newMessageAfterHideStartsFresh()
 {
     QWidget host;
     ErrorPanel panel(&host);
-    panel.ShowError("old", 0, "T");
+    panel.ShowNote("old", "T");
     for (int i = 0; i < 26 + 40 + 2 * 3; ++i)
         panel.tick();
     QVERIFY(panel.isHidden());

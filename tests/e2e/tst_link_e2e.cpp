@@ -10,8 +10,11 @@
 #include "core/errorpanel.h"
 #include "core/settingsstore.h"
 #include "core/sharedstate.h"
+#include "link/linkcontext.h"
 #include "link/serialportcontrol.h"
+#include "mainwin/frmsplash2.h"
 #include "mainwin/frmtavrix4.h"
+#include "mainwin/helpmenu.h"
 #include "mainwin/positionrules.h"
 #include "mainwin/windowinput.h"
 
@@ -50,6 +53,18 @@ bool waitFor(const std::function<bool()> &cond, int ms)
     return e2e::WaitFor(cond, ms);
 }
 
+// The window shown and active, as a person has it in front of them, with no
+// splash over it (on a busy machine its timer may have run during the load).
+bool ShowActive(Program &p)
+{
+    p.window->tmrSplash->stop();
+    if (frmSplash2 *splash = p.window->helpMenu().splash())
+        splash->close();
+    p.window->show();
+    p.window->activateWindow();
+    return QTest::qWaitForWindowActive(p.window.get());
+}
+
 } // namespace
 
 class TestLinkE2E : public QObject
@@ -62,6 +77,7 @@ private slots:
     void lockedPanelSendsNothing();
     void silenceWatch();
     void hangUpAndBack();
+    void clicksWhileTheLineIsDown();
     void typedPositionReadsBack_data();
     void typedPositionReadsBack();
     void typingInAPositionBoxWhilePolling();
@@ -203,6 +219,69 @@ void TestLinkE2E::hangUpAndBack()
     QVERIFY(waitFor([&] { return p.state.LinkReady; }, 10000));
 }
 
+// With the unit gone, a click on TAKE and one on the mix bar (the mouse, as
+// a person clicks) reach nothing: both are told in one note, the bar and its
+// number show the last value again and the stored setting stays. When the
+// unit is back the note says what was not sent and goes, nothing of those
+// clicks goes out, and a click then reaches the unit.
+void TestLinkE2E::clicksWhileTheLineIsDown()
+{
+    UnitSimProcess sim({.model = "hd", .com = 8});
+    QVERIFY2(sim.start(), qPrintable(sim.errorString()));
+    Program p(sim, " 5");
+    MainWidgets &w = p.window->w;
+    QVERIFY(ShowActive(p));
+    QVERIFY(waitFor([&] { return p.state.LinkReady && w.lblCount->text() != "00000"; }, 8000));
+    // The unit's mix, as its status line reported it.
+    QVERIFY(waitFor([&] { return w.lblRatio->text() != "000"; }, 8000));
+    const int mix = w.hscrMix->value();
+    const QString ratio = w.lblRatio->text();
+    const QString stored = p.settings.get("Slider-MIX", "?");
+    const quint32 take = colour::backColour(w.optTAKE);
+    ErrorPanel &panel = *w.frameError;
+    panel.cmdErrOK_Click();
+
+    QVERIFY(sim.hangup());
+    QVERIFY(waitFor([&] { return !p.port.isOpen(); }, 5000));
+    const qsizetype gone = sim.received().size();
+    const QString lastSent = w.lblDiagSend->text();
+    input::Click(w.optTAKE);
+    // The click reached the program: it tried the line.
+    QVERIFY(w.lblDiagSend->text() != lastSent);
+    // The groove left of the thumb: a page down.
+    QVERIFY(mix >= 10);
+    const QPoint groove(w.hscrMix->width() / 4, w.hscrMix->height() / 2);
+    input::Press(w.hscrMix, groove);
+    input::Release(w.hscrMix, groove);
+    input::Click(w.optTAKE);
+    QTest::qWait(50); // the bar is put back once Qt has moved it
+    QCOMPARE(w.hscrMix->value(), mix);
+    QCOMPARE(w.hscrMix->sliderPosition(), mix);
+    QCOMPARE(w.lblRatio->text(), ratio);
+    QCOMPARE(p.settings.get("Slider-MIX", "?"), stored);
+    QCOMPARE(colour::backColour(w.optTAKE), take);
+    const QStringList items{"TAKE", "Mix Ratio"};
+    QCOMPARE(panel.state().openFold(kNotSentTitle), items);
+    QCOMPARE(panel.state().newest(), NotSentNote(8, items));
+    QCOMPARE(panel.state().text().count("Not sent"), 1);
+    QVERIFY(panel.state().holdsFailure());
+
+    QVERIFY(sim.back());
+    QVERIFY(waitFor([&] { return p.state.LinkReady && p.port.isOpen(); }, 10000));
+    QVERIFY(waitFor([&] { return panel.state().openFold(kNotSentTitle).isEmpty(); }, 2000));
+    QVERIFY2(panel.state().text().contains(NotSentSettled(8, items)), qPrintable(panel.state().text()));
+    // Polls go out again, and nothing of the clicks.
+    QVERIFY(waitFor([&] { return sim.received().mid(gone).contains("ART    "); }, 10000));
+    QVERIFY(!sim.received().mid(gone).contains("ATT"));
+    QVERIFY(!sim.received().mid(gone).contains("AFL"));
+    QCOMPARE(w.hscrMix->value(), mix);
+    // A click now reaches the unit.
+    const qsizetype back = sim.received().size();
+    input::Click(w.optTAKE);
+    QVERIFY(waitFor([&] { return sim.received().mid(back).contains("ATT    "); }, 3000));
+    QCOMPARE(sim.received().count("ATT"), 1);
+}
+
 void TestLinkE2E::typedPositionReadsBack_data()
 {
     QTest::addColumn<QByteArray>("model");
@@ -307,10 +386,7 @@ void TestLinkE2E::typingInAPositionBoxWhilePolling()
     QVERIFY2(sim.start(), qPrintable(sim.errorString()));
     Program p(sim, " 5");
     MainWidgets &w = p.window->w;
-    p.window->tmrSplash->stop(); // no splash over the window
-    p.window->show();
-    p.window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(p.window.get()));
+    QVERIFY(ShowActive(p));
     QVERIFY(waitFor([&] { return p.state.LinkReady; }, 6000));
     QWidget *start = QApplication::focusWidget();
     QVERIFY(start != w.txtVPOS && start != w.txtHPOS);

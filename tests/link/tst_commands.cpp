@@ -168,22 +168,29 @@ void TestCommands::saysWhetherItWentOut_data()
     QTest::addColumn<QString>("line");
     QTest::addColumn<int>("selector");
     QTest::addColumn<bool>("wentOut");
-    QTest::newRow("TAKE on, port open") << "open" << 2 << true;
-    QTest::newRow("logo select, port open") << "open" << 18 << true;
-    QTest::newRow("TAKE on, device gone") << "gone" << 2 << false;
-    QTest::newRow("TAKE off, no port chosen") << "none" << 1 << false;
-    QTest::newRow("logo select, DTR down") << "dtr" << 18 << false;
-    QTest::newRow("position the unit reported") << "fromUnit" << 7 << false;
-    QTest::newRow("TAKE on while a status line is applied") << "fromUnit" << 2 << true;
+    QTest::addColumn<int>("outcome"); // CommandBuilder::Outcome
+    const int sent = int(CommandBuilder::Outcome::Sent);
+    const int down = int(CommandBuilder::Outcome::LineDown);
+    const int skipped = int(CommandBuilder::Outcome::Skipped);
+    QTest::newRow("TAKE on, port open") << "open" << 2 << true << sent;
+    QTest::newRow("logo select, port open") << "open" << 18 << true << sent;
+    QTest::newRow("TAKE on, device gone") << "gone" << 2 << false << down;
+    QTest::newRow("TAKE off, no port chosen") << "none" << 1 << false << down;
+    QTest::newRow("logo select, DTR down") << "dtr" << 18 << false << down;
+    QTest::newRow("mix, device gone") << "gone" << 4 << false << down;
+    QTest::newRow("position the unit reported") << "fromUnit" << 7 << false << skipped;
+    QTest::newRow("TAKE on while a status line is applied") << "fromUnit" << 2 << true << sent;
 }
 
-// The caller learns whether the text was written to an open port, and TAKE's
-// colour follows only what went out.
+// The caller learns whether the text was written to an open port, or could
+// not be because the line is down, and TAKE's colour and the levels follow
+// only what went out.
 void TestCommands::saysWhetherItWentOut()
 {
     QFETCH(QString, line);
     QFETCH(int, selector);
     QFETCH(bool, wentOut);
+    QFETCH(int, outcome);
     LinkFixture f;
     f.makeReady();
     const quint32 before = selector == 1 ? colour::Green : colour::ButtonFace;
@@ -200,8 +207,15 @@ void TestCommands::saysWhetherItWentOut()
     f.state.UpdatingFromUnit = line == "fromUnit";
     f.port.clearRecord();
     QByteArray p = selector == 18 ? QByteArray("02") : selector == 7 ? QByteArray("1E") : QByteArray();
-    QCOMPARE(f.commands.CmdTree(selector, p), wentOut);
+    const QString mix = f.w.lblRatio->text();
+    const QString stored = f.settings.get("Slider-MIX", "unset");
+    QCOMPARE(int(f.commands.Run(selector, p)), outcome);
     QCOMPARE(!f.port.sent().isEmpty(), wentOut);
+    // A level that never went out is neither shown nor stored.
+    if (selector == 4 && !wentOut) {
+        QCOMPARE(f.w.lblRatio->text(), mix);
+        QCOMPARE(f.settings.get("Slider-MIX", "unset"), stored);
+    }
     if (selector == 1 || selector == 2) {
         const quint32 sent = selector == 2 ? colour::Green : colour::ButtonFace;
         QCOMPARE(colour::backColour(f.w.optTAKE), wentOut ? sent : before);

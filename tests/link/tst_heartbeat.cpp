@@ -246,13 +246,17 @@ void TestHeartbeat::bannerCountdown()
 void TestHeartbeat::errorPanelCountsDown()
 {
     LinkFixture f;
-    f.ctx.ShowError("something", 0, "Note!");
+    f.ctx.ShowNote("something", "Note!");
     QVERIFY(f.panelShown());
     // 26 ticks and the reading time of its 9 characters.
     f.ticks(25 + 2 * 9);
     QVERIFY(f.panelShown());
     f.ticks(1);
     QVERIFY(!f.panelShown());
+    // A failure does not count down: it stays until OK.
+    f.ctx.ShowError("not done", 0, "Communication Error!");
+    f.ticks(800);
+    QVERIFY(f.panelShown());
 }
 
 void TestHeartbeat::failingDutyDoesNotStopTheRest()

@@ -36,6 +36,8 @@ private slots:
     void closedPortsAreToldOncePerSet();
     void closedPortsTexts_data();
     void closedPortsTexts();
+    void portRefusalSaysWhatIsTrue_data();
+    void portRefusalSaysWhatIsTrue();
 };
 
 void TestPortManager::menuFill_data()
@@ -575,6 +577,64 @@ void TestPortManager::closedPortsTexts()
         ports.append({coms[i], {devices[i], g, mayUse}});
     }
     QCOMPARE(portmsg::ClosedPorts(ports, "dialout"), text);
+}
+
+void TestPortManager::portRefusalSaysWhatIsTrue_data()
+{
+    QTest::addColumn<int>("com");
+    QTest::addColumn<QString>("fault"); // what became of the port
+    QTest::addColumn<QString>("text");
+    const QString notSent = "The logo was not sent: ";
+    QTest::newRow("no port chosen") << 0 << "none" << "No Valid COM Port Selected";
+    QTest::newRow("device gone")
+        << 14 << "gone"
+        << notSent + "Invalid Port Number - Com-14 can't be used as a device interface. There is no device "
+                     "/dev/ttyACM1. Plug the unit's cable in (the port is opened as soon as the device is there), "
+                     "or choose the unit's port in the Com Select menu.";
+    QTest::newRow("closed to the user")
+        << 14 << "noaccess"
+        << notSent + "Com-14 could not be opened: you may not use /dev/ttyACM1, which belongs to the group "
+                     "\"dialout\". Add your user to that group (sudo adduser $USER dialout), log out and in again, "
+                     "then choose the port again.";
+    QTest::newRow("held by another process")
+        << 14 << "inuse" << notSent + "Port in use by another process - Com-14 is not available.";
+    QTest::newRow("closed since it last opened")
+        << 14 << "closed"
+        << notSent + "COM14 (/dev/ttyACM1) is closed: the line to the unit was lost or fell silent. Check that the "
+                     "unit is powered and its cable plugged in: the port is opened again as soon as the device is "
+                     "there.";
+}
+
+// A send that needs the port, asked for while it is closed, says why in the
+// port's own words: no port chosen ("No Valid COM Port Selected", the
+// system's text), or what became of the chosen one.
+void TestPortManager::portRefusalSaysWhatIsTrue()
+{
+    QFETCH(int, com);
+    QFETCH(QString, fault);
+    QFETCH(QString, text);
+    LinkFixture f;
+    f.port.devices[14] = "/dev/ttyACM1";
+    f.state.CommPortNo = com;
+    if (fault == "noaccess")
+        f.port.openErrors[14] = IPort::OpenError::NoAccess;
+    else if (fault == "inuse")
+        f.port.openErrors[14] = IPort::OpenError::InUse;
+    else if (fault == "closed")
+        f.port.present << 14;
+    f.ports.StartCom();
+    f.port.close();
+    f.w.frameError->cmdErrOK_Click();
+    QVERIFY(RefusedPortClosed(f.ctx, "The logo"));
+    QCOMPARE(f.panelText(), text);
+    QCOMPARE(f.panelTitle(), QString("Communication Error!"));
+    QCOMPARE(f.dialogs.beeps, 1);
+    // An open port refuses nothing.
+    f.port.present << 14;
+    f.state.CommPortNo = 14;
+    f.port.openErrors.clear();
+    f.ports.StartCom();
+    QVERIFY(!RefusedPortClosed(f.ctx, "The logo"));
 }
 
 QTEST_MAIN(TestPortManager)

@@ -59,6 +59,7 @@ struct StoreRig {
     {
         selector.hooks.CmdTree = [this](int sel, QByteArray &p) {
             sent << QStringLiteral("%1 %2").arg(sel).arg(QString::fromLatin1(p));
+            return CommandBuilder::Outcome::Sent;
         };
         auto read = [this](int slot, const QString &path) { return store.Read_File(slot, path); };
         selector.hooks.Read_File = read;

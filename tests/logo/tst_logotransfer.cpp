@@ -309,7 +309,13 @@ void TestLogoTransfer::guards_data()
                                     << "The logo was not sent: the COM port has only just been opened and the link "
                                        "is not ready yet. Try again in a few seconds."
                                     << "Communication Error!" << 1;
-    QTest::newRow("port closed") << true << "closed" << "No Valid COM Port Selected" << "Communication Error!" << 1;
+    QTest::newRow("no port chosen") << true << "noport" << "No Valid COM Port Selected" << "Communication Error!" << 1;
+    QTest::newRow("port closed since it opened")
+        << true << "closed"
+        << "The logo was not sent: COM1 (/dev/fake1) is closed: the line to the unit was lost or fell silent. Check "
+           "that the unit is powered and its cable plugged in: the port is opened again as soon as the device is "
+           "there."
+        << "Communication Error!" << 1;
     QTest::newRow("slot above 4") << true << "slot5" << "No logo was selected for download" << "No Logo" << 0;
     QTest::newRow("slot never loaded") << true << "nopicture" << noFile << "ERROR!" << 1;
     QTest::newRow("picture the encoder refuses") << true << "oddwidth" << noFile << "ERROR!" << 1;
@@ -335,6 +341,10 @@ void TestLogoTransfer::guards()
         rig.state.LinkReady = false;
     else if (setup == "closed")
         rig.port.close();
+    else if (setup == "noport") {
+        rig.port.close();
+        rig.state.CommPortNo = 0;
+    }
     else if (setup == "slot5")
         rig.selectSlot(5);
     else if (setup == "nopicture")
@@ -537,8 +547,8 @@ void TestLogoTransfer::wordAfterACancel()
         const QString silence = QStringLiteral("Image 1 was cut short, and the unit did not say what it kept (no "
                                                "\"KZPGM\" or \"KZERR\" within %1 s). Send the logo again.")
                                     .arg((waited + 39) / 40);
-        // The cancel's own text has been read and gone meanwhile.
-        panel = silence;
+        // The cancel's own text stays up (nothing was stored whole) until OK.
+        panel += QStringLiteral("\r\n") + silence;
         QCOMPARE(rig.panelTitle(), QString("Task incomplete"));
         // Taken back should the word come after all.
         QCOMPARE(rig.state.LastStream.warning, silence);

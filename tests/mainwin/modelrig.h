@@ -44,6 +44,7 @@ struct ModelRig {
         BuildMainWidgets(&window, w);
         selector.hooks.CmdTree = [this](int sel, QByteArray &p) {
             calls << QStringLiteral("CmdTree %1 %2").arg(sel).arg(QString::fromLatin1(p));
+            return CommandBuilder::Outcome::Sent;
         };
         auto read = [this](int slot, const QString &path) {
             calls << QStringLiteral("Read_File %1 %2 hold=%3").arg(slot).arg(path).arg(state.HoldCommands);

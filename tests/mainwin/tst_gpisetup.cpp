@@ -86,8 +86,8 @@ private slots:
     void storedValueOutOfRange_data();
     void storedValueOutOfRange();
     void refusedDuringTransfer();
-    void closedPortStoresAndSaysNothingWasSent_data();
-    void closedPortStoresAndSaysNothingWasSent();
+    void closedPortKeepsTheChoiceBefore_data();
+    void closedPortKeepsTheChoiceBefore();
     void hourglassWhileOpen();
     void captions();
 };
@@ -270,20 +270,28 @@ void TestGpiSetup::refusedDuringTransfer()
     QVERIFY(r.w.frameError->state().text().contains(QStringLiteral("a logo transfer is running")));
 }
 
-void TestGpiSetup::closedPortStoresAndSaysNothingWasSent_data()
+void TestGpiSetup::closedPortKeepsTheChoiceBefore_data()
 {
     QTest::addColumn<bool>("portChosen");
-    QTest::addColumn<QString>("why");
-    QTest::newRow("no port chosen") << false
-                                    << "no COM port is selected. Choose the unit's port in the Com Select menu, then";
-    QTest::newRow("port gone") << true << "the COM port could not be opened. Check the cable and the port, then";
+    QTest::addColumn<QString>("told");
+    QTest::newRow("no port chosen") << false << "Not sent, no COM port is selected: GPI setup.";
+    QTest::newRow("port gone") << true << "Not sent, the line to COM1 is down: GPI setup.";
 }
 
-void TestGpiSetup::closedPortStoresAndSaysNothingWasSent()
+// Save & Update while the line is down: nothing goes out, the choice and the
+// settings stay at what the program held before, and the operator is told
+// in the line-down note.
+void TestGpiSetup::closedPortKeepsTheChoiceBefore()
 {
     QFETCH(bool, portChosen);
-    QFETCH(QString, why);
+    QFETCH(QString, told);
     GpiRig r;
+    r.settings.save("GPI_Type", " 1");
+    r.settings.save("GPI_Mode", " 2");
+    r.state.GpiType = 1;
+    r.state.GpiMode = 2;
+    const QString caption = gpi::MenuCaption(2, 1);
+    r.w.mnu_GPI_Setup->setText(caption);
     r.port.close();
     r.port.present.clear();
     r.state.CommPortNo = portChosen ? 1 : 0;
@@ -295,17 +303,17 @@ void TestGpiSetup::closedPortStoresAndSaysNothingWasSent()
         d.Cmd_OK->click();
     };
     r.w.mnu_GPI_Setup->trigger();
-    // The choice is stored and shown; nothing went out, and the operator is told.
     QCOMPARE(r.port.sent(), QByteArray());
-    QCOMPARE(r.stored("GPI_Type"), QStringLiteral(" 3"));
-    QCOMPARE(r.stored("GPI_Mode"), QStringLiteral(" 1"));
-    QCOMPARE(r.w.mnu_GPI_Setup->text(), QStringLiteral("GPI Setup: Mode= 2: Ctrl= 4"));
+    QCOMPARE(r.state.GpiType, 1L);
+    QCOMPARE(r.state.GpiMode, 2L);
+    QCOMPARE(r.stored("GPI_Type"), QStringLiteral(" 1"));
+    QCOMPARE(r.stored("GPI_Mode"), QStringLiteral(" 2"));
+    QCOMPARE(r.w.mnu_GPI_Setup->text(), caption);
     const ErrorPanelState &panel = r.w.frameError->state();
     QVERIFY(panel.visible());
-    QCOMPARE(panel.title(), QStringLiteral("Communication Error!"));
-    QVERIFY2(panel.text().endsWith("The GPI setup was not sent to the unit: " + why
-                                   + " open GPI Setup and press Save & Update again."),
-             qPrintable(panel.text()));
+    QCOMPARE(panel.title(), kNotSentTitle);
+    QVERIFY2(panel.newest().startsWith(told), qPrintable(panel.text()));
+    QVERIFY(panel.holdsFailure());
 }
 
 void TestGpiSetup::hourglassWhileOpen()

@@ -39,7 +39,10 @@ struct Fixture {
     {
         BuildMainWidgets(&window, w);
         panel = std::make_unique<KeyerPanel>(state, w, settings);
-        panel->CmdTree = [this](int sel, QByteArray &p) { sent.append({sel, p}); };
+        panel->CmdTree = [this](int sel, QByteArray &p) {
+            sent.append({sel, p});
+            return CommandBuilder::Outcome::Sent;
+        };
         panel->ShowLogoPreview = [this] { ++previews; };
     }
 
@@ -71,7 +74,7 @@ struct WireFixture : Fixture {
         port.setDtr(true);
         panel->CmdTree = [this](int sel, QByteArray &p) {
             sent.append({sel, p});
-            commands.CmdTree(sel, p);
+            return commands.Run(sel, p);
         };
     }
     // The texts written, one per write.
@@ -115,6 +118,7 @@ private slots:
     void refusedDuringTransfer_data();
     void refusedDuringTransfer();
     void refusalsOfOneSendAreOneLine();
+    void lineDownPutsControlsBack();
 };
 
 void TestKeyerPanel::barRanges()
@@ -434,6 +438,33 @@ void TestKeyerPanel::refusalsOfOneSendAreOneLine()
     during(false);
     f.w.hscrMix->triggerAction(QAbstractSlider::SliderPageStepSub);
     QCOMPARE(f.sent.value(0).first, 4);
+}
+
+// With the line down, each control goes back to what was last sent or
+// reported, nothing of it is stored or sent, and one note names them all.
+void TestKeyerPanel::lineDownPutsControlsBack()
+{
+    WireFixture f;
+    f.w.NTSC_PAL[0]->click();
+    f.w.hscrTimeOn->setValue(20);
+    QCOMPARE(f.settings.get("NTSC_PAL", "?"), QString(" 0"));
+    f.port.close();
+    f.port.present.clear();
+    f.port.clearRecord();
+
+    f.w.NTSC_PAL[1]->click();
+    QVERIFY(f.w.NTSC_PAL[0]->isChecked());
+    QVERIFY(!f.w.NTSC_PAL[1]->isChecked());
+    QCOMPARE(f.settings.get("NTSC_PAL", "?"), QString(" 0"));
+    QTest::keyClick(f.w.hscrTimeOn, Qt::Key_Right);
+    QCOMPARE(f.w.hscrTimeOn->value(), 20);
+    QCOMPARE(f.w.lblOnTime->text(), QString("0:05:00"));
+    f.w.optTAKE->click();
+    QCOMPARE(colour::backColour(f.w.optTAKE), colour::ButtonFace);
+    QCOMPARE(f.port.sent(), QByteArray());
+    const QStringList items{"Video standard", "TAKE On Time", "TAKE"};
+    QCOMPARE(f.w.frameError->state().openFold(kNotSentTitle), items);
+    QCOMPARE(f.w.frameError->state().newest(), NotSentNote(1, items));
 }
 
 QTEST_MAIN(TestKeyerPanel)

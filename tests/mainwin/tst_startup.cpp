@@ -566,7 +566,11 @@ void TestStartup::startupMessagesOutlastTheSplash()
         QVERIFY2(!panel->isHidden(), qPrintable(QString("hidden %1 ticks after the splash").arg(t)));
         QCOMPARE(panel->state().text(), text);
     }
+    // What went wrong stays up past its reading time, until OK.
     win->tmr_Delay_Timer();
+    QVERIFY(!panel->isHidden());
+    QCOMPARE(panel->state().text(), text);
+    QTest::mouseClick(panel->cmdErrOK(), Qt::LeftButton);
     QVERIFY(panel->isHidden());
     // The replaced lists hold their defaults on disk.
     for (const QString &kv : storedLists) {

@@ -167,8 +167,12 @@ void TestClockMenus::portLostWhileTheDialogIsOpenIsSaid()
     r.menus.mnu_send_time_date_Click();
     QCOMPARE(r.sent(), QByteArray());
     QCOMPARE(r.panelTitle(), QStringLiteral("Communication Error!"));
-    QVERIFY2(r.panelText().endsWith(QStringLiteral("The QNDL clock was not set: the COM port could not be opened. "
-                                                   "Check the cable and the port, then send the time again.")),
+    // Said in the port's own words: its device has gone.
+    QVERIFY2(r.panelText().endsWith(QStringLiteral("The QNDL clock was not set: Invalid Port Number - Com-1 can't be "
+                                                   "used as a device interface. There is no device /dev/fake1. Plug "
+                                                   "the unit's cable in (the port is opened as soon as the device is "
+                                                   "there), or choose the unit's port in the Com Select menu. Then "
+                                                   "send the time again.")),
              qPrintable(r.panelText()));
     QVERIFY(!r.panelText().contains(QStringLiteral("Time set with New offset.")));
 }

@@ -111,7 +111,10 @@ void TestScheduleSend::portClosed()
     QCOMPARE(rig.dialogs.beeps, 1);
     QVERIFY(rig.dialogs.asked.isEmpty());
     QCOMPARE(rig.panelTitle(), QString("Communication Error!"));
-    QCOMPARE(rig.panelText(), QString("No Valid COM Port Selected"));
+    // COM3 is chosen: said is what became of it, not that no port is selected.
+    QCOMPARE(rig.panelText(), QString("The timing schedule was not sent: COM3 (/dev/fake3) is closed: the line to "
+                                      "the unit was lost or fell silent. Check that the unit is powered and its "
+                                      "cable plugged in: the port is opened again as soon as the device is there."));
     QVERIFY(rig.port.sent().isEmpty());
 }
 

@@ -6,6 +6,7 @@
 #include "linkcontext.h"
 #include "portmanager.h"
 #include "transport.h"
+#include "unitword.h"
 
 #include "core/failure.h"
 #include "core/numtext.h"
@@ -103,6 +104,7 @@ void Heartbeat::tmr_Delay_Timer()
         }
     });
     duty([&] { silenceWatch(); });
+    duty([&] { unitword::Tick(ctx_); });
     duty([&] {
         if (clockCount_ > 0) {
             --clockCount_;
@@ -148,6 +150,7 @@ void Heartbeat::silenceWatch()
     if (lineBusy())
         return;
     const long idle = ++st.LinkIdleTicks;
+    tellSilence(idle);
     if (idle == 800) {
         colour::setBackColour(w.txtCom, colour::Cyan);
         if (w.mnuDownloadLogotoRam && !st.KeepSendLogoMenu)
@@ -157,11 +160,30 @@ void Heartbeat::silenceWatch()
     } else if (idle == 1200) {
         ctx_.port.close();
         colour::setBackColour(w.txtCom, colour::Red);
-        st.LinkIdleTicks = 601;
+        st.LinkIdleTicks = kSilenceRestart;
     } else if (idle > 600 && idle % 200 == 100) {
         if (ctx_.commands)
             ctx_.commands->CmdTree(17);
         st.ResetPortBeforeSend = true;
+    }
+}
+
+void Heartbeat::tellSilence(long idle)
+{
+    const int com = ctx_.state.CommPortNo;
+    if (silenceTold_ && idle < kSilenceRestart) {
+        // A complete reply set the count back: the unit is there again.
+        silenceTold_ = false;
+        ctx_.ShowError(QStringLiteral("The unit on COM%1 answers again.").arg(com), 0, QStringLiteral("Note!"));
+    } else if (!silenceTold_ && idle == kSilenceToldAt && com > 0) {
+        // The first settings request went unanswered: said once, however
+        // long the silence lasts.
+        silenceTold_ = true;
+        ctx_.ShowError(QStringLiteral("The unit on COM%1 has not answered for %2 s. Check that it is switched on and "
+                                      "connected; the program keeps asking it.")
+                           .arg(com)
+                           .arg(idle * kIntervalMs / 1000),
+                       0, QStringLiteral("Communication Error!"));
     }
 }
 

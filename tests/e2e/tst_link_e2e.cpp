@@ -202,16 +202,16 @@ void TestLinkE2E::silenceToldOnceEachWay()
     const qsizetype before = sim.received().size();
     // Two rounds of the watch: requests, cyan, the close at 30 s, requests
     // again after it.
-    // (The watch pauses while a poll is still on the line: counted by its
-    // own count.)
+    // (The watch pauses while a poll is still on the line, which takes its
+    // own time: counted by the watch's own count, a millisecond a tick.)
     const auto idleAt = [&](long n) { return [&, n] { return watch() || p.state.LinkIdleTicks >= n; }; };
-    e2e::Ticks(p, 2000, idleAt(899));
+    e2e::Ticks(p, 5000, idleAt(899), 1);
     QCOMPARE(p.state.LinkIdleTicks, 899L);
     QCOMPARE(silentTold, 0);
-    e2e::Ticks(p, 100, idleAt(900));
+    e2e::Ticks(p, 100, idleAt(900), 1);
     QCOMPARE(silentTold, 1);
     QCOMPARE(p.window->w.frameError->state().title(), QString("Communication Error!"));
-    e2e::Ticks(p, 1200, watch);
+    e2e::Ticks(p, 1200, watch, 1);
     QCOMPARE(silentTold, 1);
     QVERIFY(cyan); // the port box as before
     QVERIFY(sim.received().indexOf("ARS    ", before) >= 0);

@@ -175,9 +175,10 @@ void Heartbeat::tellSilence(long idle)
         // A complete reply set the count back: the unit is there again.
         silenceTold_ = false;
         ctx_.ShowError(QStringLiteral("The unit on COM%1 answers again.").arg(com), 0, QStringLiteral("Note!"));
-    } else if (!silenceTold_ && idle == kSilenceToldAt && com > 0) {
+    } else if (!silenceTold_ && idle == kSilenceToldAt && com > 0 && ctx_.port.isOpen()) {
         // The first settings request went unanswered: said once, however
-        // long the silence lasts.
+        // long the silence lasts. A port that is not open has had its own
+        // message: no unit could answer on it.
         silenceTold_ = true;
         ctx_.ShowError(QStringLiteral("The unit on COM%1 has not answered for %2 s. Check that it is switched on and "
                                       "connected; the program keeps asking it.")

@@ -55,6 +55,17 @@ struct SharedState {
         bool rowsAtMost = false;
     };
     PictureStream LastStream;
+    // A word the unit owes on a command that went out ("KZTIM" on the timing
+    // schedule, "KZCLK" on the clock set; see link/unitword.h): `ticks` left
+    // to wait (0: none awaited) of `waited` in all, and `warning`, what the
+    // panel was told when the wait ran out, taken back should the word come.
+    struct AwaitedWord {
+        long ticks = 0;
+        long waited = 0;
+        QString warning;
+    };
+    AwaitedWord AwaitedSchedule;
+    AwaitedWord AwaitedClock;
     int CommPortNo = 0;
     int SkipComPort = -1;
 

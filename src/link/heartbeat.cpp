@@ -6,6 +6,7 @@
 #include "linkcontext.h"
 #include "portmanager.h"
 #include "transport.h"
+#include "unitword.h"
 
 #include "core/failure.h"
 #include "core/numtext.h"
@@ -103,6 +104,7 @@ void Heartbeat::tmr_Delay_Timer()
         }
     });
     duty([&] { silenceWatch(); });
+    duty([&] { unitword::Tick(ctx_); });
     duty([&] {
         if (clockCount_ > 0) {
             --clockCount_;
@@ -150,6 +152,7 @@ void Heartbeat::silenceWatch()
     if (lineBusy())
         return;
     const long idle = ++st.LinkIdleTicks;
+    tellSilence(idle);
     if (idle == 800) {
         colour::setBackColour(w.txtCom, colour::Cyan);
         if (w.mnuDownloadLogotoRam && !st.KeepSendLogoMenu)
@@ -159,11 +162,32 @@ void Heartbeat::silenceWatch()
     } else if (idle == 1200) {
         ctx_.port.close();
         colour::setBackColour(w.txtCom, colour::Red);
-        st.LinkIdleTicks = 601;
+        st.LinkIdleTicks = kSilenceRestart;
     } else if (idle > 600 && idle % 200 == 100) {
         if (ctx_.commands)
             ctx_.commands->CmdTree(17);
         st.ResetPortBeforeSend = true;
+    }
+}
+
+void Heartbeat::tellSilence(long idle)
+{
+    const int com = ctx_.state.CommPortNo;
+    if (!silenceTold_.isEmpty() && idle < kSilenceRestart) {
+        // A complete reply set the count back: the unit is there again, and
+        // the failure note goes with its cause.
+        ctx_.WithdrawError(silenceTold_);
+        silenceTold_.clear();
+        ctx_.ShowNote(QStringLiteral("The unit on COM%1 answers again.").arg(com), QStringLiteral("Note!"));
+    } else if (silenceTold_.isEmpty() && idle == kSilenceToldAt && com > 0 && ctx_.port.isOpen()) {
+        // The first settings request went unanswered: said once, however
+        // long the silence lasts. A port that is not open has had its own
+        // message: no unit could answer on it.
+        silenceTold_ = QStringLiteral("The unit on COM%1 has not answered for %2 s. Check that it is switched on "
+                                      "and connected; the program keeps asking it.")
+                           .arg(com)
+                           .arg(idle * kIntervalMs / 1000);
+        ctx_.ShowError(silenceTold_, 0, QStringLiteral("Communication Error!"));
     }
 }
 

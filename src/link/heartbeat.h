@@ -16,6 +16,11 @@ public:
     static constexpr int kIntervalMs = 25;
     static constexpr long kReopenEvery = 40;   // StartCom every 41st tick while down
     static constexpr long kPollEvery = 50;     // one poll every 51 ticks
+    // The silence watch: after the port is closed for silence the count
+    // starts again here; the operator is told of the silence when the
+    // second settings request goes out (the first went unanswered).
+    static constexpr long kSilenceRestart = 601;
+    static constexpr long kSilenceToldAt = 900;
 
     explicit Heartbeat(LinkContext &ctx, QObject *parent = nullptr);
     ~Heartbeat() override;
@@ -53,6 +58,9 @@ private:
     template <typename F>
     void duty(F &&fn);
     void silenceWatch();
+    // Says once that the unit has fallen silent, and once that it answers
+    // again.
+    void tellSilence(long idle);
     // The poll step: the periodic polls while the link is ready, then a
     // requested port search.
     void poll();
@@ -67,4 +75,6 @@ private:
     long clockCount_ = 0;
     long pollCount_ = 0;
     long pollPhase_ = 0;
+    // The silence note while it stands (empty when none was given).
+    QString silenceTold_;
 };

@@ -3,6 +3,7 @@
 #include "linkcontext.h"
 #include "sendreport.h"
 #include "statusline.h"
+#include "unitword.h"
 
 #include "core/colour.h"
 #include "core/flagguard.h"
@@ -118,9 +119,11 @@ void ReplyInterpreter::ProcessData(const QByteArray &line)
         break;
     }
     case ReplyKind::TimingStored:
+        unitword::Heard(ctx_, unitword::Word::Schedule);
         ctx_.ShowError(QStringLiteral("Timing table has been downloaded and saved."), 0, QStringLiteral("Task Done"));
         break;
     case ReplyKind::ClockSet:
+        unitword::Heard(ctx_, unitword::Word::Clock);
         ctx_.ShowError(QStringLiteral("QNDL Time Has Been Set."), 0, QStringLiteral("Task Done"));
         break;
     case ReplyKind::FotPps:

@@ -5,6 +5,7 @@ namespace sendreport {
 namespace {
 
 const QString kAborted = QStringLiteral("Download aborted by user.");
+const QString kQuitStop = QStringLiteral("The send was stopped because the program was asked to quit.");
 const QString kIncomplete = QStringLiteral("Task incomplete");
 
 QString rowsHeld(int rowsSent, int rows, bool atMost = false)
@@ -21,22 +22,30 @@ bool cut(const SharedState::PictureStream &stream)
     return stream.slot > 0 && !stream.whole();
 }
 
+// What stopped the run, said first.
+QString stoppedBy(const Sent &s)
+{
+    return s.quitting ? kQuitStop : kAborted;
+}
+
 } // namespace
 
 Text Cancelled(const Sent &s)
 {
     const QString title = QStringLiteral("PicToTQ");
+    const QString aborted = stoppedBy(s);
     if (!s.streamStarted) {
         if (!s.eraseSent)
-            return {kAborted, title};
+            return {aborted, title};
         // The operator must know that the unit no longer holds the old logo.
-        return {kAborted + QStringLiteral(" Image %1 was erased and nothing was stored: send the logo again.").arg(s.slot),
+        return {aborted + QStringLiteral(" Image %1 was erased and nothing was stored: send the logo again.").arg(s.slot),
                 title};
     }
     if (s.rowsSent >= s.rows)
-        return {QStringLiteral("CANCEL Download came after image %1 had gone out whole; the unit had not yet "
-                               "confirmed that it stored it.")
-                    .arg(s.slot),
+        return {(s.quitting ? QStringLiteral("The program was asked to quit after")
+                            : QStringLiteral("CANCEL Download came after"))
+                    + QStringLiteral(" image %1 had gone out whole; the unit had not yet confirmed that it stored it.")
+                          .arg(s.slot),
                 QStringLiteral("Note!")};
     QString text = s.rowsSent <= 0
         ? QStringLiteral(" None of the %1 rows of image %2 went out before the end of the picture.")
@@ -48,13 +57,13 @@ Text Cancelled(const Sent &s)
               .arg(s.slot);
     if (s.eraseSent)
         text += QStringLiteral(" The unit's store for image %1 was erased before the send.").arg(s.slot);
-    return {kAborted + text, title};
+    return {aborted + text, title};
 }
 
 Text LineLost(const Sent &s, const QString &reason)
 {
     const QString n = QString::number(s.slot);
-    const QString aborted = s.cancelled ? kAborted + QLatin1Char(' ') : QString();
+    const QString aborted = s.cancelled ? stoppedBy(s) + QLatin1Char(' ') : QString();
     QString text;
     if (!s.streamStarted) {
         text = aborted + QStringLiteral("Image ") + n + QStringLiteral(" was not stored: the line to the unit failed (")

@@ -25,11 +25,14 @@ struct Sent {
     int rows = 0;
     // CANCEL Download stopped the run.
     bool cancelled = false;
+    // The program was asked to quit (Yes to quitting, or a signal from the
+    // system): that, not CANCEL Download, stopped the run.
+    bool quitting = false;
 };
 
-// CANCEL Download stopped the run: how many whole rows went out before the
-// end of the picture, and whether the store was erased. After the last row
-// it says that the picture went out whole, unconfirmed as yet.
+// CANCEL Download (or quitting) stopped the run: how many whole rows went out
+// before the end of the picture, and whether the store was erased. After the
+// last row it says that the picture went out whole, unconfirmed as yet.
 Text Cancelled(const Sent &s);
 // The line failed or stalled under the run (reason as the port gave it):
 // at most the rows handed over went out.

@@ -1,4 +1,4 @@
-#include "logotransferrun.h"
+#include "hdsendend.h"
 
 #include "logo/bitmap.h"
 #include "logo/hdencoder.h"
@@ -110,7 +110,7 @@ void LogoTransfer::stopForQuit()
 {
     DownloadAbort = true;
     if (run_)
-        quitting_ = true;
+        run_->quitting = true;
     LinePacer::wake();
 }
 
@@ -153,7 +153,6 @@ void LogoTransfer::picToTQ(Purpose purpose, bool eraseFirst)
     st_.LogoTransferRunning = true;
     run_ = &run;
     closing_ = false;
-    quitting_ = false;
     ScopeExit end([this, &run] {
         run_ = nullptr;
         if (w_.ProgressBar1)
@@ -340,12 +339,7 @@ bool LogoTransfer::erase(Run &run)
 // waits it is the normal end of a run; without, the window is closing.
 void LogoTransfer::finishOwed(Run &run, bool withWaits)
 {
-    if (run.trailerOwed) {
-        run.trailerOwed = false;
-        send(logo::HdStreamTrailer());
-        if (withWaits)
-            endHdStream(run);
-    }
+    HdSendEnd(*this, run).finish(withWaits);
     if (!run.rowsOwed.isEmpty()) {
         // The unit counts the field bytes after "ALD": the rest of them goes
         // first, so that the restore is read as commands, queued back to back

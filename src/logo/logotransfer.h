@@ -24,7 +24,8 @@
 // had every byte. An HD run then waits for the unit's word on the stream,
 // whole or cut short by a cancel (10 s and 5% of the stream's line time,
 // for a line a little slower than 960 bytes a second), and says so when it
-// never comes. What is said after a run is what the program knows (the
+// never comes: the end of an HD run, in order, is HdSendEnd (hdsendend.h).
+// What is said after a run is what the program knows (the
 // rows that went out whole, in send order, and the erase; "at most" those
 // rows when the line stalled or failed), then what the unit says
 // (sendreport); SharedState::LastStream tells the reply interpreter which
@@ -140,6 +141,7 @@ public:
 
 private:
     struct Run;
+    class HdSendEnd;
     void picToTQ(Purpose purpose, bool erase);
     bool guards(Run &run);
     bool erase(Run &run);
@@ -159,11 +161,6 @@ private:
     // Waits until the line has carried everything sent; false when it failed
     // or did not carry it in time (the run is then stopped by the loss).
     bool drainLine(Run &run);
-    // After the HD trailer: once the line has carried it, what a cancel
-    // stopped is said, then the unit's word on the stream is awaited.
-    void endHdStream(Run &run);
-    // The unit's word on the stream, whole or cut short by a cancel.
-    void awaitStoreVerdict(Run &run);
     bool lineLost(Run &run);
     // The port failed or the line stalled under the run.
     void markLost(Run &run, const QString &reason);
@@ -175,8 +172,6 @@ private:
     // The run stopped on a failed line: which image, what of it went out,
     // whether its store was erased, and what the port said.
     void reportNotStored(const Run &run);
-    // After the HD rows: a cancel or a lost line is said with what went out.
-    void reportRowsStopped(Run &run);
     void setBar(double value);
     void status(const QString &text, bool repaint = false);
     void banner(const QString &text);
@@ -190,6 +185,5 @@ private:
     std::function<void()> pump_;
     Run *run_ = nullptr;
     bool closing_ = false;
-    bool quitting_ = false; // stopForQuit()
     std::function<void()> runEnded_;
 };

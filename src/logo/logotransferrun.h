@@ -46,9 +46,10 @@ struct LogoTransfer::Run {
     qint64 streamHandedAt = 0;
     // HD: "    KZW" went out, the trailer has not.
     bool trailerOwed = false;
-    // HD: CANCEL Download stopped the rows, and what the panel was told.
+    // HD: CANCEL Download (or quitting) stopped the rows before the last.
     bool cancelled = false;
-    QString cancelSaid;
+    // Yes to quitting, or a signal from the system, stopped the run.
+    bool quitting = false;
     // SD: "ALD" went out and these rows have not (the unit counts them).
     QList<QByteArray> rowsOwed;
     // SD: the fade was set to 0 and TAKE may be off: these texts restore them.
@@ -59,7 +60,7 @@ struct LogoTransfer::Run {
     bool rowsQueuedLate = false;
     bool restoreLeftOut = false;
 
-    sendreport::Sent sent() const { return {slot, eraseSent, streamStarted, rowsSent, rows, cancelled}; }
+    sendreport::Sent sent() const { return {slot, eraseSent, streamStarted, rowsSent, rows, cancelled, quitting}; }
 };
 
 // Runs its action on every way out of a scope.

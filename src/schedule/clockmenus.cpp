@@ -14,6 +14,7 @@
 #include "link/iport.h"
 #include "link/linkcontext.h"
 #include "link/transport.h"
+#include "link/unitword.h"
 
 #include <QAction>
 #include <QMainWindow>
@@ -79,11 +80,15 @@ void ClockMenus::mnu_send_time_date_Click()
         const bool set = answer == QLatin1String("Y");
         // The instant is taken when the command goes out, not when the
         // dialog opened.
-        if (!SendOrTell(ctx_,
-                        set ? clockrules::ClockCommand(clockrules::ShiftedInstant(ctx_.clock.now(), st.ClockAdjust))
-                            : clockrules::ClearClockCommand(),
-                        QStringLiteral("The QNDL clock was not set"), QStringLiteral("send the time again")))
+        const QByteArray command = set
+            ? clockrules::ClockCommand(clockrules::ShiftedInstant(ctx_.clock.now(), st.ClockAdjust))
+            : clockrules::ClearClockCommand();
+        if (!SendOrTell(ctx_, command, QStringLiteral("The QNDL clock was not set"),
+                        QStringLiteral("send the time again")))
             return;
+        // The unit says "KZCLK" once its clock is set; without it the
+        // operator is told, after this note, that it did not confirm.
+        unitword::Await(ctx_, unitword::Word::Clock, command.size());
         ctx_.ShowNote(set ? QStringLiteral("Time set with New offset.")
                           : QStringLiteral("QNDL clock cleared to 00:00:00 on 2000-01-01."),
                       kNote);

@@ -8,6 +8,7 @@
 #include "link/iport.h"
 #include "link/linkcontext.h"
 #include "link/transport.h"
+#include "link/unitword.h"
 
 #include <QAction>
 
@@ -35,6 +36,9 @@ void ScheduleSend::mnu_send_timing_schedule_Click()
         return;
     if (RefusedDuringTransfer(ctx_, QStringLiteral("Send Timing Schedule")))
         return;
-    if (ctx_.transport)
-        ctx_.transport->SendCom(schedule::ScheduleCommand(ctx_.state));
+    const QByteArray command = schedule::ScheduleCommand(ctx_.state);
+    // The unit says "KZTIM" once it has stored the table; without it the
+    // operator is told, when the wait has run out, that it did not confirm.
+    if (ctx_.transport && ctx_.transport->SendCom(command))
+        unitword::Await(ctx_, unitword::Word::Schedule, command.size());
 }

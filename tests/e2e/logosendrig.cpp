@@ -204,6 +204,20 @@ bool WaitFor(const std::function<bool()> &cond, int ms)
     return true;
 }
 
+int Ticks(SendProgram &p, int count, const std::function<bool()> &until, int msPerTick)
+{
+    for (int i = 1; i <= count; ++i) {
+        p.window->tmr_Delay_Timer();
+        if (msPerTick > 0)
+            QTest::qWait(msPerTick);
+        else
+            QCoreApplication::processEvents();
+        if (until && until())
+            return i;
+    }
+    return count;
+}
+
 SendProgram::SendProgram(UnitSimProcess &sim, const QString &model, const QDateTime &fixedTime)
     : clock(fixedTime.isValid() ? std::make_unique<FixedClock>(fixedTime) : std::make_unique<ClockSource>())
 {

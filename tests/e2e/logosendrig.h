@@ -81,6 +81,12 @@ struct SendProgram {
     QString panel() const;
 };
 
+// Drives the window's heartbeat by hand (call after stopping its timer):
+// up to `count` ticks, each followed by a round of the events that came in
+// meanwhile (`msPerTick` long, so that the simulator's answers arrive);
+// `until`, asked after every tick, ends it early. Returns the ticks given.
+int Ticks(SendProgram &p, int count, const std::function<bool()> &until = {}, int msPerTick = 0);
+
 // Waits until nothing is on its way to the simulator, so that what it
 // receives next is what the test starts. False when the line never settled.
 bool Quiesce(SendProgram &p, UnitSimProcess &sim, int ms = 8000);

@@ -76,6 +76,7 @@ private slots:
     void panelCommandsRoundTrip();
     void lockedPanelSendsNothing();
     void silenceWatch();
+    void silenceToldOnceEachWay();
     void hangUpAndBack();
     void clicksWhileTheLineIsDown();
     void typedPositionReadsBack_data();
@@ -182,6 +183,64 @@ void TestLinkE2E::silenceWatch()
     QVERIFY(sim.setSilent(false));
     // The next poll reopens the port and replies turn the box green again.
     QVERIFY(waitFor([&] { return colour::backColour(p.window->w.txtCom) == colour::Green; }, 10000));
+}
+
+// A unit that stops answering is told once, when the second settings
+// request goes out unanswered (not again at each request, nor after the port
+// was closed and reopened), and once when it answers again. The heartbeat is
+// driven here tick by tick.
+void TestLinkE2E::silenceToldOnceEachWay()
+{
+    UnitSimProcess sim({.model = "hd", .com = 7});
+    QVERIFY2(sim.start(), qPrintable(sim.errorString()));
+    Program p(sim, " 5");
+    QVERIFY(waitFor([&] { return p.state.LinkReady && p.window->w.lblCount->text() != "00000"; }, 8000));
+    p.window->tmr_Delay->stop();
+    QVERIFY(sim.setSilent(true));
+    const QString silent = QStringLiteral("The unit on COM7 has not answered for 22 s. Check that it is switched on "
+                                          "and connected; the program keeps asking it.");
+    const QString back = QStringLiteral("The unit on COM7 answers again.");
+    int silentTold = 0, backTold = 0;
+    bool silentShown = false, backShown = false;
+    bool cyan = false;
+    const auto watch = [&] {
+        const QString text = p.panel();
+        silentTold += text.contains(silent) && !silentShown;
+        silentShown = text.contains(silent);
+        backTold += text.contains(back) && !backShown;
+        backShown = text.contains(back);
+        cyan |= colour::backColour(p.window->w.txtCom) == colour::Cyan;
+        return false;
+    };
+    // Any reply still on its way is taken first.
+    e2e::Ticks(p, 40, watch, 5);
+    p.state.LinkIdleTicks = 0;
+    const qsizetype before = sim.received().size();
+    // Two rounds of the watch: requests, cyan, the close at 30 s, requests
+    // again after it.
+    // (The watch pauses while a poll is still on the line, which takes its
+    // own time: counted by the watch's own count, a millisecond a tick.)
+    const auto idleAt = [&](long n) { return [&, n] { return watch() || p.state.LinkIdleTicks >= n; }; };
+    e2e::Ticks(p, 5000, idleAt(899), 1);
+    QCOMPARE(p.state.LinkIdleTicks, 899L);
+    QCOMPARE(silentTold, 0);
+    e2e::Ticks(p, 100, idleAt(900), 1);
+    QCOMPARE(silentTold, 1);
+    QCOMPARE(p.window->w.frameError->state().title(), QString("Communication Error!"));
+    e2e::Ticks(p, 1200, watch, 1);
+    QCOMPARE(silentTold, 1);
+    QVERIFY(cyan); // the port box as before
+    QVERIFY(sim.received().indexOf("ARS    ", before) >= 0);
+    QCOMPARE(backTold, 0);
+
+    QVERIFY(sim.setSilent(false));
+    QVERIFY(e2e::Ticks(p, 1200, [&] { return watch() || backShown; }, 2) < 1200);
+    QCOMPARE(backTold, 1);
+    // The failure went with its cause.
+    QVERIFY2(!p.panel().contains(silent), qPrintable(p.panel()));
+    e2e::Ticks(p, 300, watch, 1);
+    QCOMPARE(backTold, 1);
+    QCOMPARE(silentTold, 1);
 }
 
 void TestLinkE2E::hangUpAndBack()

@@ -10,6 +10,7 @@
 // runs the program itself.
 #include "logosendrig.h"
 
+#include "core/errorpanel.h"
 #include "mainwin/quitsignals.h"
 
 #include <QApplication>
@@ -23,6 +24,7 @@
 #include <QtTest>
 
 #include <csignal>
+#include <cstdio>
 #include <sys/types.h>
 
 using namespace e2e;
@@ -122,7 +124,12 @@ int RunSendChild(int argc, char **argv)
         else
             window.logoTransfer().PicToTQ(); // what Diag > "Send Logo" runs
     });
-    return app.exec();
+    const int code = app.exec();
+    // What the panel said as the program ended, one line, for the test.
+    const QString panel = window.w.frameError->state().text().replace(QStringLiteral("\r\n"), QStringLiteral(" | "));
+    std::fprintf(stdout, "PANEL %s\n", panel.toUtf8().constData());
+    std::fflush(stdout);
+    return code;
 }
 
 } // namespace
@@ -200,6 +207,12 @@ void TestQuitSignalE2E::sigtermEndsTheSendFirst()
     const qint64 endedMs = sinceSignal.elapsed() + 300;
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.exitCode(), 0);
+    // The send was stopped because the program was asked to quit, not by
+    // the operator's CANCEL.
+    const QString panel = QString::fromUtf8(program.readAllStandardOutput());
+    QVERIFY2(!panel.contains("Download aborted by user."), qPrintable(panel));
+    if (signalAt >= 0)
+        QVERIFY2(panel.contains("The send was stopped because the program was asked to quit. The first"), qPrintable(panel));
 
     // At the unit: the erase, whole rows of the stream, then the trailer.
     QVERIFY(WaitFor([&] { return sim.received().mid(before).contains(kHdTrailer); }, 5000));

@@ -54,6 +54,7 @@ private slots:
     void answeringUnitGetsNoKeepAlive();
     void noPortChosen();
     void transferHoldsTheSilenceWatch();
+    void silenceToldOnceEachWay();
     void pollCycle();
     void pollWaitsForTheLine();
     void uploadStopsPollsAndDefersRescan();
@@ -79,6 +80,47 @@ void TestHeartbeat::silentUnit()
     QVERIFY(!f.w.mnuUpLoadLogo->isEnabled());
     QVERIFY(f.state.LinkReady); // the watch leaves LinkReady alone
     QVERIFY(!r.polls.isEmpty());
+}
+
+// The operator is told once that the unit fell silent, when the second
+// settings request goes out (22.5 s), not at each request nor after the
+// close; and once when it answers again. The port box keeps its colours.
+void TestHeartbeat::silenceToldOnceEachWay()
+{
+    LinkFixture f;
+    f.makeReady(3);
+    f.state.LinkIdleTicks = 0;
+    const QString silent = QStringLiteral("The unit on COM3 has not answered for 22 s. Check that it is switched on "
+                                          "and connected; the program keeps asking it.");
+    const QString back = QStringLiteral("The unit on COM3 answers again.");
+    QStringList told; // every message as it was given, with its tick
+    const auto run = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            const QString before = f.w.frameError->state().newest();
+            const bool shown = f.panelShown();
+            f.ticks(1);
+            const QString now = f.w.frameError->state().newest();
+            if (f.panelShown() && (!shown || now != before))
+                told << QStringLiteral("%1:%2: %3").arg(f.state.LinkIdleTicks).arg(f.panelTitle(), now);
+        }
+    };
+    run(1800);
+    QCOMPARE(told, QStringList{"900:Communication Error!: " + silent});
+    QCOMPARE(f.box(), colour::Red); // closed at 30 s, as before
+    // The next request opens the port again, and the unit answers it.
+    for (int i = 0; i < 300 && !f.port.isOpen(); ++i)
+        run(1);
+    QVERIFY(f.port.isOpen());
+    told.clear();
+    f.port.feed("Logo 1,50,20,30,128,64,1,3,\r");
+    run(100);
+    QCOMPARE(told.size(), 1);
+    QVERIFY2(told.first().endsWith(": " + back), qPrintable(told.first()));
+    // The failure went with its cause.
+    QVERIFY(!f.w.frameError->state().text().contains(silent));
+    told.clear();
+    run(500);
+    QVERIFY2(told.isEmpty(), qPrintable(told.join("; ")));
 }
 
 void TestHeartbeat::answeringUnitGetsNoKeepAlive()

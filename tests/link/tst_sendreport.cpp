@@ -9,6 +9,8 @@ class TestSendReport : public QObject
 private slots:
     void cancelled_data();
     void cancelled();
+    void stoppedForQuit_data();
+    void stoppedForQuit();
     void lineLost_data();
     void lineLost();
     void stored_data();
@@ -58,6 +60,41 @@ void TestSendReport::cancelled()
     QCOMPARE(t.title, title);
     QVERIFY(!(rowsSent > 0 && t.message.contains("nothing was stored")));
     QVERIFY(!t.message.contains("holds"));
+}
+
+void TestSendReport::stoppedForQuit_data()
+{
+    QTest::addColumn<bool>("started");
+    QTest::addColumn<int>("rowsSent");
+    QTest::addColumn<bool>("lineLost");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("before anything went out")
+        << false << 0 << false << "The send was stopped because the program was asked to quit.";
+    QTest::newRow("in the rows") << true << 49 << false
+                                 << "The send was stopped because the program was asked to quit. The first 49 of the "
+                                    "64 rows of image 1 went out, whole, before the end of the picture.";
+    QTest::newRow("after the last row") << true << 64 << false
+                                        << "The program was asked to quit after image 1 had gone out whole; the unit "
+                                           "had not yet confirmed that it stored it.";
+    QTest::newRow("then the line failed")
+        << true << 3 << true
+        << "The send was stopped because the program was asked to quit. Image 1 was not stored whole: the line to the "
+           "unit failed (device gone) after at most 3 of its 64 rows had gone out. Send the logo again once the unit "
+           "is connected.";
+}
+
+// Yes to quitting, or a signal from the system: said as such, not as the
+// operator's CANCEL.
+void TestSendReport::stoppedForQuit()
+{
+    QFETCH(bool, started);
+    QFETCH(int, rowsSent);
+    QFETCH(bool, lineLost);
+    QFETCH(QString, text);
+    const sendreport::Sent sent{1, false, started, rowsSent, 64, rowsSent < 64, true};
+    const sendreport::Text t = lineLost ? sendreport::LineLost(sent, "device gone") : sendreport::Cancelled(sent);
+    QCOMPARE(t.message, text);
+    QVERIFY(!t.message.contains("aborted by user"));
 }
 
 void TestSendReport::lineLost_data()

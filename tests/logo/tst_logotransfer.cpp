@@ -152,6 +152,18 @@ void PrepareHd(TransferRig &rig, const logo::Picture &p, int slot = 1)
     rig.setPicture(slot, p);
 }
 
+// An HD send of p, no word from the unit, stopped by CANCEL (or quitting)
+// once the stream's start and two rows are written.
+void StopAfterTwoRows(TransferRig &rig, const logo::Picture &p, bool quit)
+{
+    PrepareHd(rig, p);
+    rig.unitConfirms = false;
+    rig.onPump = [&rig, quit] {
+        if (rig.texts().size() == 3 && !rig.transfer.DownloadAbort)
+            quit ? rig.transfer.stopForQuit() : rig.transfer.btn_download_Click();
+    };
+}
+
 void PrepareSd(TransferRig &rig, int lines = 64)
 {
     rig.makeReady();
@@ -191,6 +203,7 @@ private slots:
     void cancelDuringRows_data();
     void cancelDuringRows();
     void cancelOnAStalledLineSaysAtMost();
+    void portFailsAfterTheCancelledRowsSaysAtMost();
     void wordAfterACancel_data();
     void wordAfterACancel();
     void longRowGoesOutWholeAndFollowsTheWire();
@@ -502,6 +515,34 @@ void TestLogoTransfer::cancelOnAStalledLineSaysAtMost()
     VerifyReleased(rig);
 }
 
+// CANCEL, the rows handed over and the trailer leave, then the port fails in
+// the short wait after them: the cancel's line on the rows that went out is
+// taken back, and the run says that at most those rows went out.
+void TestLogoTransfer::portFailsAfterTheCancelledRowsSaysAtMost()
+{
+    TransferRig rig;
+    const logo::Picture p = Picture24(130, 6);
+    StopAfterTwoRows(rig, p, false);
+    bool cancelSaid = false;
+    rig.onTick = [&] {
+        if (rig.port.isOpen() && rig.port.sent().endsWith(kTrailer)) {
+            cancelSaid = rig.panelText().contains(CancelledRows(1, 2, 6, false));
+            rig.port.fail("device gone");
+        }
+    };
+    rig.transfer.PicToTQ();
+    QList<QByteArray> expected{kStart};
+    expected << HdRows(p).mid(0, 2) << kTrailer;
+    QCOMPARE(rig.port.sent(), expected.join());
+    QVERIFY(cancelSaid);
+    QVERIFY2(!rig.panelText().contains("went out, whole"), qPrintable(rig.panelText()));
+    QCOMPARE(rig.panelText().split("\r\n").last(),
+             "Download aborted by user. " + NotStored(1, "device gone", false, 2, 6));
+    QCOMPARE(rig.panelTitle(), QString("Task incomplete"));
+    QVERIFY(rig.state.LastStream.rowsAtMost);
+    VerifyReleased(rig);
+}
+
 void TestLogoTransfer::wordAfterACancel_data()
 {
     QTest::addColumn<int>("verdict"); // what the unit says on the cut stream (0: nothing)
@@ -520,12 +561,7 @@ void TestLogoTransfer::wordAfterACancel()
     QFETCH(bool, quit);
     TransferRig rig;
     const logo::Picture p = Picture24(130, 6);
-    PrepareHd(rig, p);
-    rig.unitConfirms = false;
-    rig.onPump = [&] {
-        if (rig.texts().size() == 3 && !rig.transfer.DownloadAbort)
-            quit ? rig.transfer.stopForQuit() : rig.transfer.btn_download_Click();
-    };
+    StopAfterTwoRows(rig, p, quit);
     long trailerAt = -1;
     bool buttonInWordWait = false;
     rig.onTick = [&] {
@@ -556,6 +592,8 @@ void TestLogoTransfer::wordAfterACancel()
         QVERIFY(!buttonInWordWait);
     } else if (quit) {
         QCOMPARE(rig.ticks, kHdEndWaitTicks());
+        // Quitting, not the operator's CANCEL, stopped the send.
+        panel.replace("Download aborted by user.", "The send was stopped because the program was asked to quit.");
     } else {
         QVERIFY2(rig.ticks <= kHdEndWaitTicks() + 2, qPrintable(QString::number(rig.ticks)));
     }

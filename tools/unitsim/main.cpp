@@ -38,7 +38,7 @@ int main(int argc, char *argv[])
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "Keyer unit simulator on a pseudo-terminal. Control lines on standard input "
-        "or the --control FIFO: silent on|off, garbage N, hangup, back, status, quit."));
+        "or the --control FIFO: silent on|off, withhold KZTIM|KZCLK|off, release, garbage N, hangup, back, status, quit."));
     parser.addHelpOption();
     const QCommandLineOption portsDir(QStringLiteral("ports-dir"), QStringLiteral("Folder for the comN link."),
                                       QStringLiteral("dir"));

@@ -129,13 +129,39 @@ void Simulator::onReceived(const QByteArray &bytes)
 {
     m_receivedTotal += bytes.size();
     logLine('R', bytes.toHex(' '));
-    const QByteArray answer = m_unit.feed(bytes);
+    const QByteArray answer = withhold(m_unit.feed(bytes));
     if (m_unit.pendingInput())
         m_idleTimer.start();
     else
         m_idleTimer.stop();
     if (!m_silent)
         m_link.send(answer);
+}
+
+QByteArray Simulator::withhold(const QByteArray &answer)
+{
+    if (m_withheld.isEmpty())
+        return answer;
+    // Answer lines end with a carriage return; a line holding a withheld
+    // word is kept back until "release".
+    QByteArray out;
+    qsizetype from = 0;
+    while (from < answer.size()) {
+        qsizetype end = answer.indexOf('\r', from);
+        end = end < 0 ? answer.size() : end + 1;
+        const QByteArray line = answer.mid(from, end - from);
+        from = end;
+        bool held = false;
+        for (const QByteArray &word : std::as_const(m_withheld))
+            held = held || line.contains(word);
+        if (held) {
+            logLine('E', "withheld " + line.trimmed());
+            m_held += line;
+        } else {
+            out += line;
+        }
+    }
+    return out;
 }
 
 void Simulator::onSent(const QByteArray &bytes)
@@ -215,6 +241,20 @@ void Simulator::control(const QByteArray &line)
         QString error;
         if (!openLink(&error))
             say("ERR " + error.toLocal8Bit());
+    } else if (cmd == "withhold" && (arg == "KZTIM" || arg == "KZCLK" || arg == "off")) {
+        // The unit's word on a stored schedule or a set clock, late or never.
+        if (arg == "off")
+            m_withheld.clear();
+        else if (!m_withheld.contains(arg))
+            m_withheld << arg;
+        say("OK " + line);
+    } else if (cmd == "release") {
+        // What was withheld goes out now, as a late answer.
+        const QByteArray held = m_held;
+        m_held.clear();
+        if (!m_silent)
+            m_link.send(held);
+        say("OK release " + QByteArray::number(held.size()));
     } else if (cmd == "status") {
         say(statusText());
     } else if (cmd == "quit") {

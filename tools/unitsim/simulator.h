@@ -41,6 +41,8 @@ private:
     void onReceived(const QByteArray &bytes);
     void onSent(const QByteArray &bytes);
     void onIdle();
+    // The answer less the lines that hold a withheld word (kept in m_held).
+    QByteArray withhold(const QByteArray &answer);
     void readControl(int fd);
     bool openControlFifo(QString *error);
     void control(const QByteArray &line);
@@ -60,6 +62,8 @@ private:
     int m_fifoFd = -1;
     QByteArray m_controlBuffer;
     bool m_silent = false;
+    QList<QByteArray> m_withheld; // "KZTIM", "KZCLK": words not said until "release"
+    QByteArray m_held;
     qint64 m_receivedTotal = 0;
     qint64 m_sentTotal = 0;
 };

@@ -22,7 +22,6 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QUuid>
 
 using e2e::SendProgram;
 using e2e::WaitFor;

@@ -24,7 +24,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QUuid>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -231,17 +230,8 @@ void TestLinkE2E::typedPositionReadsBack()
     Program p(sim, model == "hd" ? " 5" : " 4");
     QVERIFY(waitFor([&] { return p.state.LinkReady && p.window->w.lblCount->text() != "00000"; }, 8000));
     MainWidgets &w = p.window->w;
-    p.window->show();
-    p.window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowExposed(p.window.get()));
+    QVERIFY(p.show());
     QWindow *top = p.window->windowHandle();
-    // The start-up splash holds the input until it is clicked away.
-    if (QWidget *splash = QApplication::activeModalWidget()) {
-        QVERIFY(QTest::qWaitForWindowExposed(splash));
-        QTest::mouseClick(splash->windowHandle(), Qt::LeftButton, {}, splash->rect().center());
-    }
-    QVERIFY(waitFor([] { return !QApplication::activeModalWidget(); }, 10000));
-    p.window->activateWindow();
     const auto click = [&](QWidget *target) {
         QTest::mouseClick(top, Qt::LeftButton, {}, target->mapTo(p.window.get(), target->rect().center()));
     };
@@ -307,10 +297,7 @@ void TestLinkE2E::typingInAPositionBoxWhilePolling()
     QVERIFY2(sim.start(), qPrintable(sim.errorString()));
     Program p(sim, " 5");
     MainWidgets &w = p.window->w;
-    p.window->tmrSplash->stop(); // no splash over the window
-    p.window->show();
-    p.window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(p.window.get()));
+    QVERIFY(p.show());
     QVERIFY(waitFor([&] { return p.state.LinkReady; }, 6000));
     QWidget *start = QApplication::focusWidget();
     QVERIFY(start != w.txtVPOS && start != w.txtHPOS);
@@ -399,10 +386,9 @@ void TestLinkE2E::comSearchFindsAUnitThatCameLater()
     ClockSource clock;
     ScriptedDialogs dialogs;
     SerialPortControl port;
-    frmTavrix4 window(frmTavrix4::Env{state, settings, clock, &dialogs, &port, {"tavrix"},
-                                      "tavrix-e2e-" + QUuid::createUuid().toString(QUuid::Id128)});
-    window.Form_Load();
-    window.tmrSplash->stop(); // no splash over the window
+    const std::unique_ptr<frmTavrix4> started =
+        StartMainWindow({state, settings, clock, &dialogs, &port, {"tavrix"}, TestInstanceName()});
+    frmTavrix4 &window = *started;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     MainWidgets &w = window.w;

@@ -18,7 +18,9 @@
 // fits. It wakes early when the port fails and when wake() says that
 // something a sender's stop() looks at has changed (a cancel, a closing
 // window); anything else that stop() looks at is seen within kLongestSleepMs.
+// The wait is LineWait's, the one wait for the line, with the bounds below.
 #include "iport.h"
+#include "linewait.h"
 
 #include <QtGlobal>
 
@@ -42,7 +44,7 @@ public:
     static constexpr int kShortestSleepMs = 5;
     // How long a round waits at most for the port's own buffer to move (the
     // default round, and a caller's own round, see setRound).
-    static constexpr int kRoundMs = 2;
+    static constexpr int kRoundMs = LineWait::kBufferRoundMs;
     // The wait gives up when nothing has left for this long.
     static constexpr int kNoProgressMs = 3000;
 
@@ -80,17 +82,18 @@ public:
     // Something that a waiting sender's stop() looks at has changed (a
     // cancel, a closing window): every wait on the line wakes now and asks
     // again. Safe to call when nothing waits.
-    static void wake();
+    static void wake() { LineWait::wake(); }
     // How long the line needs to carry `bytes`, in whole milliseconds.
-    static qint64 lineMs(qint64 bytes);
+    static qint64 lineMs(qint64 bytes) { return LineWait::lineMs(bytes); }
     // Lets the window run for `ms` (between kShortestSleepMs and
     // kLongestSleepMs), ending early on wake() and when the port fails.
     // With `loop`, that loop is run (a caller may have it quit on more).
-    static void sleep(IPort &port, int ms, QEventLoop *loop = nullptr);
+    static void sleep(IPort &port, int ms, QEventLoop *loop = nullptr)
+    {
+        LineWait::sleep(port, ms, kShortestSleepMs, kLongestSleepMs, loop);
+    }
 
 private:
-    void defaultRound(int ms);
-
     IPort &port_;
     std::function<void(int)> round_;
     std::function<qint64()> nowMs_;

@@ -1,8 +1,8 @@
 #include "serialportcontrol.h"
 
+#include "linewait.h"
 #include "portmessages.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QThread>
 #include <QFile>
@@ -229,33 +229,29 @@ qint64 SerialPortControl::outputPending() const
 
 qint64 SerialPortControl::drainOutput()
 {
-    qint64 pending = outputPending();
+    const qint64 pending = outputPending();
     if (pending <= 0)
         return 0;
-    QDeadlineTimer deadline(kCloseGraceMs + qint64(double(pending) * kMsPerByte));
-    qint64 before = -1; // what was pending before the last sleep
-    qint64 slept = 0;
-    while (port_.isOpen() && (pending = outputPending()) > 0 && !deadline.hasExpired()) {
+    // Inside a close, which may come from the destructor or the error path:
+    // the rounds run no events. The port's own buffer is waited on (that
+    // returns as soon as the driver has taken some of it); the driver and
+    // the line carry the rest by the line's clock (the driver's queue is
+    // counted at the line's rate too).
+    LineWait wait(*this, {.pendingAtMost = 0,
+                          .totalMs = kCloseGraceMs + qint64(double(pending) * kMsPerByte),
+                          .shortestRoundMs = 1,
+                          .longestRoundMs = 1000});
+    wait.setRound([this](int ms) {
         if (port_.bytesToWrite() > 0) {
-            // Returns as soon as the driver has taken some of the buffer.
-            const int step = int(qMin<qint64>(deadline.remainingTime(), 100));
-            if (!port_.waitForBytesWritten(step) && port_.error() != QSerialPort::NoError
+            if (!port_.waitForBytesWritten(qMin(ms, 100)) && port_.error() != QSerialPort::NoError
                 && port_.error() != QSerialPort::TimeoutError)
-                break; // the device went away: nothing more can leave
+                return false; // the device went away: nothing more can leave
         } else {
-            // The driver and the line carry the rest: sleep until the line's
-            // clock says they are through (the driver's queue is counted
-            // at the line's rate too); twice as long as last time when
-            // nothing left meanwhile.
-            qint64 ms = qint64(std::ceil(double(pending) / kLineBytesPerMs));
-            if (before >= 0 && pending >= before)
-                ms = qMax(ms, slept * 2);
-            ms = qBound(qint64(1), qMin(ms, deadline.remainingTime()), qint64(1000));
-            before = pending;
-            slept = ms;
             QThread::msleep(ulong(ms));
         }
-    }
+        return true;
+    });
+    wait.run();
     return port_.isOpen() ? outputPending() : 0;
 }
 

@@ -2,6 +2,7 @@
 
 #include "iport.h"
 #include "linepacer.h"
+#include "linewait.h"
 #include "linkcontext.h"
 #include "portmanager.h"
 
@@ -12,8 +13,6 @@
 #include "core/sharedstate.h"
 
 #include <QAction>
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -110,36 +109,12 @@ bool Transport::OutputInFlight() const
 bool Transport::DrainOutput(const std::function<bool()> &stop)
 {
     IPort &port = ctx_.port;
-    qint64 pending = port.isOpen() ? port.outputPending() : 0;
-    if (pending <= 0)
-        return port.isOpen();
-    QDeadlineTimer deadline(kDrainGraceMs + qint64(double(pending) * kDrainMsPerByte));
-    qint64 before = -1; // what was pending before the last sleep
-    qint64 slept = 0;
-    while (port.isOpen()) {
-        pending = port.outputPending();
-        if (pending <= 0)
-            return true;
-        if ((stop && stop()) || deadline.hasExpired())
-            return false;
-        // The port's own buffer leaves as the driver takes it; the rest by
-        // the line's clock: sleep until it says the line is clear (in
-        // rounds of at most LinePacer::kLongestSleepMs, for stop()), twice
-        // as long as last time when nothing left meanwhile.
-        if (port.bytesToWrite() > 0 && port.waitForBytesWritten(LinePacer::kRoundMs)) {
-            QCoreApplication::processEvents();
-            continue;
-        }
-        qint64 ms = LinePacer::lineMs(pending);
-        if (before >= 0 && pending >= before)
-            ms = qMax(ms, slept * 2);
-        ms = qBound(qint64(LinePacer::kShortestSleepMs), qMin(ms, deadline.remainingTime()),
-                    qint64(LinePacer::kLongestSleepMs));
-        before = pending;
-        slept = ms;
-        LinePacer::sleep(port, int(ms));
-    }
-    return false;
+    const qint64 pending = port.isOpen() ? port.outputPending() : 0;
+    LineWait wait(port, {.pendingAtMost = 0,
+                         .totalMs = kDrainGraceMs + qint64(double(pending) * kDrainMsPerByte),
+                         .shortestRoundMs = LinePacer::kShortestSleepMs,
+                         .longestRoundMs = LinePacer::kLongestSleepMs});
+    return wait.run(stop) == LineWait::Result::Done;
 }
 
 bool Transport::writePaced(const QByteArray &s, Pace pace)

@@ -36,8 +36,8 @@ public:
     // machine (the port's buffer, the driver's queue, the line time of the
     // bytes). Gives up when the port closes, when stop() says so, or when the
     // line has not carried the bytes in twice their time and a grace. True
-    // when the output drained. It sleeps by the line's clock, as LinePacer
-    // does: stop() is asked when LinePacer::wake() is called, when the port
+    // when the output drained. It is the pacer's wait (LineWait) down to
+    // nothing pending: stop() is asked when LinePacer::wake() is called, when the port
     // fails, and at least every LinePacer::kLongestSleepMs.
     bool DrainOutput(const std::function<bool()> &stop = {});
     // Output is still on its way to the unit.

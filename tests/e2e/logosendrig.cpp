@@ -5,9 +5,9 @@
 #include "core/errorpanel.h"
 #include "logo/readcheck.h"
 
+#include <QAction>
 #include <QElapsedTimer>
 #include <QRadioButton>
-#include <QUuid>
 #include <QtTest>
 #include <cmath>
 
@@ -44,6 +44,14 @@ TestPicture StripedPicture24(int width, int height)
     TestPicture p{width, height, 24, {}, {}};
     for (int i = 0; i < width * height; ++i)
         p.values << uint32_t(((i * 31) & 0xFF) << 16 | ((i * 5 + i / width) & 0xFF) << 8 | ((i * 3 + 1) & 0xFF));
+    return p;
+}
+
+TestPicture Picture24(int width, int height)
+{
+    TestPicture p{width, height, 24, {}, {}};
+    for (int i = 0; i < width * height; ++i)
+        p.values << uint32_t(((i * 37) & 0xFF) << 16 | ((i * 11 + i / width) & 0xFF) << 8 | ((i * 5 + 1) & 0xFF));
     return p;
 }
 
@@ -224,10 +232,7 @@ SendProgram::SendProgram(UnitSimProcess &sim, const QString &model, const QDateT
     qputenv("TAVRIX_COM_DIR", sim.portsDir().toLocal8Bit());
     settings.save("ComPort", " " + QString::number(sim.com()));
     settings.save("TQ_Model", model);
-    window = std::make_unique<frmTavrix4>(frmTavrix4::Env{state, settings, *clock, &dialogs, &port,
-                                                          {"tavrix"},
-                                                          "tavrix-e2e-" + QUuid::createUuid().toString(QUuid::Id128)});
-    window->Form_Load();
+    window = StartMainWindow({state, settings, *clock, &dialogs, &port, {"tavrix"}, TestInstanceName()});
     transfer = &window->logoTransfer();
 }
 
@@ -272,6 +277,22 @@ bool Quiesce(SendProgram &p, UnitSimProcess &sim, int ms)
             return quiet.elapsed() >= kQuietMs;
         },
         ms);
+}
+
+bool StoreOnUnit(SendProgram &p, UnitSimProcess &sim, int slot, const TestPicture &picture, int ms)
+{
+    if (!p.load(slot, picture) || !Quiesce(p, sim))
+        return false;
+    p.window->w.frameError->cmdErrOK_Click();
+    p.window->w.mnuDownloadLogotoRam->trigger();
+    if (!WaitFor([&] { return p.panel().contains("has been downloaded and saved."); }, ms)) {
+        qWarning("the picture was not stored: %s", qPrintable(p.panel()));
+        return false;
+    }
+    if (!Quiesce(p, sim))
+        return false;
+    p.window->w.frameError->cmdErrOK_Click();
+    return true;
 }
 
 QString SendProgram::panel() const

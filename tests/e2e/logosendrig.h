@@ -3,6 +3,8 @@
 // key-colour menus attached, slots filled from the test's own bitmap bytes,
 // and the bytes a send must put on the line worked out here from the
 // encoding rules, independently of the program's encoder and streams.
+#include "cutstream.h"
+#include "mainwindowrig.h"
 #include "unitsimprocess.h"
 
 #include "core/clock.h"
@@ -40,6 +42,8 @@ struct TestPicture {
 
 // A 24-bit picture whose every pixel differs from its neighbours.
 TestPicture StripedPicture24(int width, int height);
+// A 24-bit picture of colours that change from pixel to pixel and row to row.
+TestPicture Picture24(int width, int height);
 
 // A plain bottom-up BMP with a 40-byte header and the palette as given.
 QByteArray BmpBytes(const TestPicture &p);
@@ -49,8 +53,7 @@ struct Keys {
     int oneR = 0, oneG = 0, oneB = 0;
 };
 
-// The end of an HD picture transfer, after the last row.
-inline const QByteArray kHdTrailer = QByteArray(6, char(0xFF)) + "end of transfer" + "    " + "\r\n";
+using ::kHdTrailer;
 
 // Every byte of an HD picture transfer (without the erase before it).
 QByteArray ExpectedHdStream(const TestPicture &p, const Keys &k);
@@ -76,6 +79,8 @@ struct SendProgram {
     SendProgram(UnitSimProcess &sim, const QString &model, const QDateTime &fixedTime = {});
     ~SendProgram();
 
+    // The window on the screen and active, with no modal window over it.
+    bool show() { return ShowActive(*window); }
     // Writes the picture to a file and loads it into `slot` with the program's reader.
     bool load(int slot, const TestPicture &p);
     QString panel() const;
@@ -90,5 +95,11 @@ int Ticks(SendProgram &p, int count, const std::function<bool()> &until = {}, in
 // Waits until nothing is on its way to the simulator, so that what it
 // receives next is what the test starts. False when the line never settled.
 bool Quiesce(SendProgram &p, UnitSimProcess &sim, int ms = 8000);
+
+// The picture loaded into `slot` and sent to the unit as File > "Send Logo to
+// QNDL" sends it, on a quiet line: true once the unit has stored it (the
+// panel says so) and the line is quiet again, within `ms`. The panel is
+// cleared before the send and after it.
+bool StoreOnUnit(SendProgram &p, UnitSimProcess &sim, int slot, const TestPicture &picture, int ms);
 
 } // namespace e2e

@@ -24,7 +24,6 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QUuid>
 
 using e2e::SendProgram;
 using e2e::Ticks;

@@ -32,7 +32,7 @@ TestPicture SdPicture(int rows)
     return p;
 }
 
-TestPicture Picture24(int width, int height)
+TestPicture DiagPicture24(int width, int height)
 {
     TestPicture p{width, height, 24, {}, {}};
     for (int i = 0; i < width * height; ++i)
@@ -115,7 +115,7 @@ void TestDiagE2E::hdSendLogoCancels()
 
     // 256 x 64 at 24 bits: rows of 512 bytes.
     const int rowBytes = 512, rows = 64;
-    const TestPicture picture = Picture24(256, rows);
+    const TestPicture picture = DiagPicture24(256, rows);
     QVERIFY(p.load(1, picture));
     QVERIFY(Quiesce(p, sim));
     w.frameError->cmdErrOK_Click();
@@ -144,12 +144,11 @@ void TestDiagE2E::hdSendLogoCancels()
 
     // At the unit: the stream's start, whole rows, the trailer.
     QVERIFY(WaitFor([&] { return sim.received().mid(before).contains(kHdTrailer); }, 5000));
-    const QByteArray got = sim.received().mid(before);
-    const qsizetype trailerAt = got.indexOf(kHdTrailer);
-    QVERIFY2(trailerAt >= head && (trailerAt - head) % rowBytes == 0, qPrintable(QString::number(trailerAt)));
-    const int rowsSent = int((trailerAt - head) / rowBytes);
+    const CutStream cut = ReadCutStream(sim.received().mid(before), expected, head, rowBytes);
+    QVERIFY2(cut.fault.isEmpty(), qPrintable(cut.fault));
+    const qsizetype trailerAt = cut.trailerAt;
+    const int rowsSent = int(cut.rows);
     QVERIFY2(rowsSent < rows, "every row went out");
-    QVERIFY(got.left(trailerAt) == expected.left(trailerAt));
     QVERIFY2(trailerAt - atClick <= 1200,
              qPrintable(QStringLiteral("%1 bytes after the click").arg(trailerAt - atClick)));
 

@@ -27,7 +27,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QUuid>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -51,18 +50,6 @@ using Program = e2e::SendProgram;
 bool waitFor(const std::function<bool()> &cond, int ms)
 {
     return e2e::WaitFor(cond, ms);
-}
-
-// The window shown and active, as a person has it in front of them, with no
-// splash over it (on a busy machine its timer may have run during the load).
-bool ShowActive(Program &p)
-{
-    p.window->tmrSplash->stop();
-    if (frmSplash2 *splash = p.window->helpMenu().splash())
-        splash->close();
-    p.window->show();
-    p.window->activateWindow();
-    return QTest::qWaitForWindowActive(p.window.get());
 }
 
 } // namespace
@@ -289,7 +276,7 @@ void TestLinkE2E::clicksWhileTheLineIsDown()
     QVERIFY2(sim.start(), qPrintable(sim.errorString()));
     Program p(sim, " 5");
     MainWidgets &w = p.window->w;
-    QVERIFY(ShowActive(p));
+    QVERIFY(p.show());
     QVERIFY(waitFor([&] { return p.state.LinkReady && w.lblCount->text() != "00000"; }, 8000));
     // The unit's mix, as its status line reported it.
     QVERIFY(waitFor([&] { return w.lblRatio->text() != "000"; }, 8000));
@@ -369,17 +356,8 @@ void TestLinkE2E::typedPositionReadsBack()
     Program p(sim, model == "hd" ? " 5" : " 4");
     QVERIFY(waitFor([&] { return p.state.LinkReady && p.window->w.lblCount->text() != "00000"; }, 8000));
     MainWidgets &w = p.window->w;
-    p.window->show();
-    p.window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowExposed(p.window.get()));
+    QVERIFY(p.show());
     QWindow *top = p.window->windowHandle();
-    // The start-up splash holds the input until it is clicked away.
-    if (QWidget *splash = QApplication::activeModalWidget()) {
-        QVERIFY(QTest::qWaitForWindowExposed(splash));
-        QTest::mouseClick(splash->windowHandle(), Qt::LeftButton, {}, splash->rect().center());
-    }
-    QVERIFY(waitFor([] { return !QApplication::activeModalWidget(); }, 10000));
-    p.window->activateWindow();
     const auto click = [&](QWidget *target) {
         QTest::mouseClick(top, Qt::LeftButton, {}, target->mapTo(p.window.get(), target->rect().center()));
     };
@@ -445,7 +423,7 @@ void TestLinkE2E::typingInAPositionBoxWhilePolling()
     QVERIFY2(sim.start(), qPrintable(sim.errorString()));
     Program p(sim, " 5");
     MainWidgets &w = p.window->w;
-    QVERIFY(ShowActive(p));
+    QVERIFY(p.show());
     QVERIFY(waitFor([&] { return p.state.LinkReady; }, 6000));
     QWidget *start = QApplication::focusWidget();
     QVERIFY(start != w.txtVPOS && start != w.txtHPOS);
@@ -534,10 +512,9 @@ void TestLinkE2E::comSearchFindsAUnitThatCameLater()
     ClockSource clock;
     ScriptedDialogs dialogs;
     SerialPortControl port;
-    frmTavrix4 window(frmTavrix4::Env{state, settings, clock, &dialogs, &port, {"tavrix"},
-                                      "tavrix-e2e-" + QUuid::createUuid().toString(QUuid::Id128)});
-    window.Form_Load();
-    window.tmrSplash->stop(); // no splash over the window
+    const std::unique_ptr<frmTavrix4> started =
+        StartMainWindow({state, settings, clock, &dialogs, &port, {"tavrix"}, TestInstanceName()});
+    frmTavrix4 &window = *started;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     MainWidgets &w = window.w;

@@ -139,7 +139,7 @@ void Report(const char *what, const Figures &f)
 // Idle, for comparing with a send.
 constexpr int kIdleMs = 5000;
 
-TestPicture Picture24(int width, int height)
+TestPicture BenchPicture24(int width, int height)
 {
     TestPicture p{width, height, 24, {}, {}};
     for (int i = 0; i < width * height; ++i)
@@ -201,7 +201,7 @@ void TestLogoSendBench::hdSend()
     QVERIFY2(sim.start(), qPrintable(sim.errorString()));
     SendProgram p(sim, " 5");
     QVERIFY(WaitFor([&] { return p.state.LinkReady && p.window->w.mnuDownloadLogotoRam->isEnabled(); }, 10000));
-    const TestPicture picture = Picture24(width, height);
+    const TestPicture picture = BenchPicture24(width, height);
     QVERIFY(p.load(1, picture));
     QVERIFY(Quiesce(p, sim));
     p.window->w.frameError->cmdErrOK_Click();

@@ -14,18 +14,6 @@
 
 using namespace e2e;
 
-namespace {
-
-TestPicture Picture24(int width, int height)
-{
-    TestPicture p{width, height, 24, {}, {}};
-    for (int i = 0; i < width * height; ++i)
-        p.values << uint32_t(((i * 37) & 0xFF) << 16 | ((i * 11 + i / width) & 0xFF) << 8 | ((i * 5 + 1) & 0xFF));
-    return p;
-}
-
-} // namespace
-
 class TestPacedSendE2E : public QObject
 {
     Q_OBJECT

@@ -29,33 +29,12 @@ namespace {
 
 const QString kRefusedTail = QStringLiteral(" refused: a logo transfer is running. Try again when it has ended.");
 
-TestPicture Picture24(int width, int height)
-{
-    TestPicture p{width, height, 24, {}, {}};
-    for (int i = 0; i < width * height; ++i)
-        p.values << uint32_t(((i * 37) & 0xFF) << 16 | ((i * 11 + i / width) & 0xFF) << 8 | ((i * 5 + 1) & 0xFF));
-    return p;
-}
-
 // The window shown and the link up, with the picture in slot 1 and the line
 // quiet: what the unit receives next is the send.
 bool Ready(SendProgram &p, UnitSimProcess &sim, const TestPicture &picture)
 {
-    p.window->tmrSplash->stop(); // no splash over the window
-    p.window->show();
-    p.window->activateWindow();
-    if (!QTest::qWaitForWindowExposed(p.window.get()))
+    if (!p.show())
         return false;
-    // The start-up splash, when it came up while the window loaded, holds
-    // the input until it is clicked away.
-    if (QWidget *splash = QApplication::activeModalWidget()) {
-        if (!QTest::qWaitForWindowExposed(splash))
-            return false;
-        QTest::mouseClick(splash->windowHandle(), Qt::LeftButton, {}, splash->rect().center());
-    }
-    if (!WaitFor([] { return !QApplication::activeModalWidget(); }, 10000))
-        return false;
-    p.window->activateWindow();
     if (!WaitFor([&] { return p.state.LinkReady && p.window->w.mnuDownloadLogotoRam->isEnabled(); }, 10000))
         return false;
     if (!p.load(1, picture) || !Quiesce(p, sim))
@@ -155,13 +134,9 @@ void TestQuitSendE2E::quitYesStopsTheSendAndCloses()
     QVERIFY2(atYes > atQuestion + 500, qPrintable(QStringLiteral("%1 then %2").arg(atQuestion).arg(atYes)));
 
     // At the unit: the erase, whole rows up to the stop, then the trailer.
-    const QByteArray got = sim.received().mid(before);
-    const qsizetype end = got.indexOf(kHdTrailer);
-    QVERIFY(end >= rowsStart);
-    const qsizetype rows = (end - rowsStart) / 512;
-    QVERIFY2((end - rowsStart) % 512 == 0, qPrintable(QString::number(end)));
-    QVERIFY2(rows < 64, qPrintable(QString::number(rows)));
-    QVERIFY(got.left(end) == expected.left(end));
+    const CutStream cut = ReadCutStream(sim.received().mid(before), expected, rowsStart, 512);
+    QVERIFY2(cut.fault.isEmpty(), qPrintable(cut.fault));
+    QVERIFY2(cut.rows < 64, qPrintable(QString::number(cut.rows)));
     // The trailer followed what was already queued at the Yes: no more rows.
     QVERIFY2(trailerMs <= pendingAtYes * 1000 / 960 + 1500,
              qPrintable(QStringLiteral("trailer %1 ms after Yes with %2 bytes queued").arg(trailerMs).arg(pendingAtYes)));

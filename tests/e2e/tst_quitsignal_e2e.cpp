@@ -20,7 +20,6 @@
 #include <QProcess>
 #include <QRadioButton>
 #include <QTimer>
-#include <QUuid>
 #include <QtTest>
 
 #include <csignal>
@@ -33,14 +32,6 @@ namespace {
 
 const QByteArray kErase("    KZE    ");
 constexpr qsizetype kRowsStart = 11 + 7; // the erase, then "    KZW"
-
-TestPicture Picture24(int width, int height)
-{
-    TestPicture p{width, height, 24, {}, {}};
-    for (int i = 0; i < width * height; ++i)
-        p.values << uint32_t(((i * 37) & 0xFF) << 16 | ((i * 11 + i / width) & 0xFF) << 8 | ((i * 5 + 1) & 0xFF));
-    return p;
-}
 
 // The SD unit's 256 x 64 picture of 1-bit pixels.
 TestPicture PictureSd()
@@ -96,19 +87,11 @@ int RunSendChild(int argc, char **argv)
     ClockSource clock;
     ScriptedDialogs dialogs; // the caution box: OK
     SerialPortControl port;
-    frmTavrix4 window({state, settings, clock, &dialogs, &port, {"tavrix"},
-                       "tavrix-e2e-" + QUuid::createUuid().toString(QUuid::Id128)});
+    frmTavrix4 window({state, settings, clock, &dialogs, &port, {"tavrix"}, TestInstanceName()});
     quitSignals.setReceived([&window](int) { window.stopAndQuit(); });
-    window.Form_Load();
-    window.tmrSplash->stop(); // no splash over the window
+    LoadWithoutSplash(window);
     window.show();
-    if (!WaitFor(
-            [&] {
-                if (QWidget *modal = QApplication::activeModalWidget())
-                    modal->close();
-                return state.LinkReady && (!hd || window.w.mnuDownloadLogotoRam->isEnabled());
-            },
-            20000))
+    if (!WaitFor([&] { return state.LinkReady && (!hd || window.w.mnuDownloadLogotoRam->isEnabled()); }, 20000))
         return 3;
     const QString path = QDir(QString::fromLocal8Bit(qgetenv("XDG_CONFIG_HOME"))).filePath("slot1.bmp");
     QFile f(path);
@@ -216,11 +199,9 @@ void TestQuitSignalE2E::sigtermEndsTheSendFirst()
 
     // At the unit: the erase, whole rows of the stream, then the trailer.
     QVERIFY(WaitFor([&] { return sim.received().mid(before).contains(kHdTrailer); }, 5000));
-    const QByteArray got = sim.received().mid(before);
-    const qsizetype end = got.indexOf(kHdTrailer);
-    QVERIFY2(end >= kRowsStart, qPrintable(QString::number(end)));
-    QVERIFY2((end - kRowsStart) % (2 * width) == 0, qPrintable(QString::number(end)));
-    QVERIFY(got.left(end) == expected.left(end));
+    const CutStream cut = ReadCutStream(sim.received().mid(before), expected, kRowsStart, 2 * width);
+    QVERIFY2(cut.fault.isEmpty(), qPrintable(cut.fault));
+    const qsizetype end = cut.trailerAt;
     const qsizetype trailerEnd = end + kHdTrailer.size();
     qInfo("signal at %lld bytes, trailer ended at %lld, program ended %lld ms after the signal", qint64(atSignal),
           qint64(trailerEnd), endedMs);

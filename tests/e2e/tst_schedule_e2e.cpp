@@ -12,7 +12,6 @@
 #include <QElapsedTimer>
 #include <QPushButton>
 #include <QTimer>
-#include <QUuid>
 #include <QtTest>
 
 using namespace e2e;
@@ -34,14 +33,6 @@ QByteArrayList LogoSelects(const QByteArray &bytes)
         out << bytes.mid(i, end < 0 ? -1 : end + 4 - i);
     }
     return out;
-}
-
-TestPicture Picture24(int width, int height)
-{
-    TestPicture p{width, height, 24, {}, {}};
-    for (int i = 0; i < width * height; ++i)
-        p.values << uint32_t(((i * 37) & 0xFF) << 16 | ((i * 11 + i / width) & 0xFF) << 8 | ((i * 5 + 1) & 0xFF));
-    return p;
 }
 
 } // namespace

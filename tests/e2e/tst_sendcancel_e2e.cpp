@@ -20,7 +20,7 @@ using namespace e2e;
 
 namespace {
 
-TestPicture Picture24(int width, int height)
+TestPicture CancelPicture24(int width, int height)
 {
     TestPicture p{width, height, 24, {}, {}};
     for (int i = 0; i < width * height; ++i)
@@ -63,23 +63,12 @@ void TestSendCancelE2E::cancelStopsTheRows()
     UnitSimProcess sim({.model = "hd", .com = com, .pace = true, .cutPicture = cutPicture});
     QVERIFY2(sim.start(), qPrintable(sim.errorString()));
     SendProgram p(sim, " 5");
-    p.window->tmrSplash->stop(); // no splash over the window
-    p.window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(p.window.get()));
-    // The start-up splash, when it came up while the window loaded, holds
-    // the input until it is clicked away; then the window takes the keys.
-    if (QWidget *splash = QApplication::activeModalWidget()) {
-        QVERIFY(QTest::qWaitForWindowExposed(splash));
-        QTest::mouseClick(splash->windowHandle(), Qt::LeftButton, {}, splash->rect().center());
-    }
-    QVERIFY(WaitFor([] { return !QApplication::activeModalWidget(); }, 10000));
-    p.window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(p.window.get()));
+    QVERIFY(p.show());
     QVERIFY(WaitFor([&] { return p.state.LinkReady && p.window->w.mnuDownloadLogotoRam->isEnabled(); }, 10000));
 
     // 256 x 64 at 24 bits: rows of 512 bytes, 32,802 bytes of stream.
     const int rowBytes = 512, rows = 64;
-    const TestPicture picture = Picture24(256, rows);
+    const TestPicture picture = CancelPicture24(256, rows);
     QVERIFY(p.load(1, picture));
     QVERIFY(Quiesce(p, sim));
     p.window->w.frameError->cmdErrOK_Click();
@@ -115,12 +104,11 @@ void TestSendCancelE2E::cancelStopsTheRows()
 
     // At the unit: the erase, the start, whole rows, and the trailer.
     QVERIFY(WaitFor([&] { return sim.received().mid(before).contains(kHdTrailer); }, 5000));
-    const QByteArray got = sim.received().mid(before);
-    const qsizetype trailerAt = got.indexOf(kHdTrailer);
-    QVERIFY2(trailerAt >= head && (trailerAt - head) % rowBytes == 0, qPrintable(QString::number(trailerAt)));
-    const int rowsSent = int((trailerAt - head) / rowBytes);
+    const CutStream cut = ReadCutStream(sim.received().mid(before), expected, head, rowBytes);
+    QVERIFY2(cut.fault.isEmpty(), qPrintable(cut.fault));
+    const qsizetype trailerAt = cut.trailerAt;
+    const int rowsSent = int(cut.rows);
     QVERIFY2(rowsSent < rows, "every row went out");
-    QVERIFY(got.left(trailerAt) == expected.left(trailerAt));
     qInfo("click with %lld bytes at the unit; %d rows went out; %lld bytes of rows after the click",
           qlonglong(atClick), rowsSent, qlonglong(trailerAt - atClick));
     // No more than about a second of line time after the click: what was

@@ -147,13 +147,7 @@ void TestUploadE2E::hdRoundTrip()
     for (int y = 0; y < 12; ++y)
         for (int x = 0; x < 40; ++x)
             picture.values << colours.at((x / 2 + y) % colours.size());
-    QVERIFY(p.load(2, picture));
-    QVERIFY(Quiesce(p, sim));
-    p.window->w.frameError->cmdErrOK_Click();
-    w.mnuDownloadLogotoRam->trigger();
-    QVERIFY2(WaitFor([&] { return p.panel().contains("has been downloaded and saved."); }, 15000),
-             qPrintable(p.panel()));
-    QVERIFY(Quiesce(p, sim));
+    QVERIFY(StoreOnUnit(p, sim, 2, picture, 15000));
 
     const QString saved = p.config.filePath("hd back.bmp");
     p.dialogs.files << saved;
@@ -207,13 +201,7 @@ void TestUploadE2E::diagnosticsRequestRefusedMidStream()
     TestPicture picture{40, 24, 24, {}, {}};
     for (int i = 0; i < 40 * 24; ++i)
         picture.values << uint32_t(0x204060 + (i % 40) * 0x010101);
-    QVERIFY(p.load(1, picture));
-    QVERIFY(Quiesce(p, sim));
-    w.mnuDownloadLogotoRam->trigger();
-    QVERIFY2(WaitFor([&] { return p.panel().contains("has been downloaded and saved."); }, 20000),
-             qPrintable(p.panel()));
-    QVERIFY(Quiesce(p, sim));
-    p.window->w.frameError->cmdErrOK_Click();
+    QVERIFY(StoreOnUnit(p, sim, 1, picture, 20000));
 
     const QString saved = p.config.filePath("mid.bmp");
     p.dialogs.files << saved;
@@ -248,13 +236,7 @@ void TestUploadE2E::barFollowsThePictureAtLineSpeed()
     TestPicture picture{256, 64, 24, {}, {}};
     for (int i = 0; i < 256 * 64; ++i)
         picture.values << uint32_t(0x204060 + (i % 256) * 0x000101);
-    QVERIFY(p.load(1, picture));
-    QVERIFY(Quiesce(p, sim));
-    w.mnuDownloadLogotoRam->trigger();
-    QVERIFY2(WaitFor([&] { return p.panel().contains("has been downloaded and saved."); }, 90000),
-             qPrintable(p.panel()));
-    QVERIFY(Quiesce(p, sim));
-    w.frameError->cmdErrOK_Click();
+    QVERIFY(StoreOnUnit(p, sim, 1, picture, 90000));
 
     struct Seen {
         int bar;

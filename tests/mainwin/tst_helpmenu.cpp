@@ -1,15 +1,10 @@
 // The Help menu's guide, About and banner items and the start-up splash,
 // on a whole main window over an in-memory port.
-#include "core/clock.h"
-#include "core/dialogs.h"
-#include "core/errorpanel.h"
+#include "mainwindowrig.h"
+
 #include "core/mainwidgets.h"
-#include "core/settingsstore.h"
-#include "core/sharedstate.h"
-#include "link/fakeport.h"
 #include "link/heartbeat.h"
 #include "mainwin/frmsplash2.h"
-#include "mainwin/frmtavrix4.h"
 #include "mainwin/helpmenu.h"
 
 #include <QAction>
@@ -20,32 +15,17 @@
 
 namespace {
 
-struct Fixture {
-    QTemporaryDir dir;
+struct Fixture : MainWindowRig {
     QTemporaryDir programDir;
-    SharedState state;
-    SettingsStore settings{dir.path()};
-    FixedClock clock{QDateTime(QDate(2026, 1, 1), QTime(9, 5, 7))};
-    ScriptedDialogs dialogs;
-    FakePort port;
     QList<QUrl> opened;
     bool openerAnswers = true;
-    std::unique_ptr<frmTavrix4> win;
 
+    // Here the splash comes only when a test ticks the splash timer itself.
     Fixture()
     {
         port.present << 1;
         settings.save("ComPort", " 1");
-        win = std::make_unique<frmTavrix4>(frmTavrix4::Env{state, settings, clock, &dialogs, &port, {"tavrix"},
-                                                           "tavrix-test-" + QUuid::createUuid().toString(QUuid::Id128)});
-        // The load pumps events while it probes the ports, so the splash
-        // timer may tick inside it: here the splash comes only when a test
-        // ticks the timer itself.
-        {
-            QSignalBlocker quiet(win->tmrSplash);
-            win->Form_Load();
-        }
-        win->tmrSplash->stop();
+        start();
         win->tmr_Delay->stop();
         HelpMenu &help = win->helpMenu();
         help.programFolder = programDir.path();
@@ -56,11 +36,7 @@ struct Fixture {
         port.clearRecord();
     }
     HelpMenu &help() { return win->helpMenu(); }
-    void heartbeats(int n)
-    {
-        for (int i = 0; i < n; ++i)
-            win->tmr_Delay_Timer();
-    }
+    void heartbeats(int n) { ticks(n); }
     QString guidePath() const { return QDir(programDir.path()).filePath("QNDL-Manual.pdf"); }
 };
 
@@ -127,16 +103,11 @@ void TestHelpMenu::startupSplashHeld()
 
 void TestHelpMenu::secondCopyShowsNoSplash()
 {
-    FixedClock clock{QDateTime(QDate(2026, 1, 1), QTime(9, 5, 7))};
-    QTemporaryDir dir;
-    SharedState state;
-    SettingsStore settings{dir.path()};
-    ScriptedDialogs dialogs;
-    FakePort port;
+    MainWindowRig rig;
     // Same single-copy group as a running first copy.
-    const QString group = "tavrix-test-" + QUuid::createUuid().toString(QUuid::Id128);
-    frmTavrix4 one({state, settings, clock, &dialogs, &port, {"tavrix"}, group});
-    frmTavrix4 two({state, settings, clock, &dialogs, &port, {"tavrix"}, group});
+    const frmTavrix4::Env env = rig.env();
+    frmTavrix4 one(env);
+    frmTavrix4 two(env);
     QSignalBlocker quietOne(one.tmrSplash);
     QSignalBlocker quietTwo(two.tmrSplash);
     one.Form_Load();

@@ -1,14 +1,9 @@
 // The H and V boxes and the drag of the current preview, in a whole main
 // window on an in-memory port: what reaches the wire, what the boxes show and
 // where the preview stands.
-#include "core/clock.h"
-#include "core/dialogs.h"
-#include "core/errorpanel.h"
+#include "mainwindowrig.h"
+
 #include "core/mainwidgets.h"
-#include "core/settingsstore.h"
-#include "core/sharedstate.h"
-#include "link/fakeport.h"
-#include "mainwin/frmtavrix4.h"
 #include "mainwin/keyerpanel.h"
 #include "mainwin/logoposition.h"
 #include "link/replyinterpreter.h"
@@ -20,21 +15,12 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QTimer>
-#include <QUuid>
 #include <QtTest>
 
 namespace {
 
-struct Rig {
-    QTemporaryDir dir;
-    SharedState state;
-    SettingsStore settings{dir.path()};
-    FixedClock clock{QDateTime(QDate(2026, 1, 1), QTime(9, 5, 7))};
-    ScriptedDialogs dialogs;
-    FakePort port;
-    std::unique_ptr<frmTavrix4> win;
+struct Rig : MainWindowRig {
     int beeps = 0;
 
     explicit Rig(bool ntsc = true)
@@ -43,31 +29,17 @@ struct Rig {
         settings.save("ComPort", " 1");
         settings.save("TQ_Model", " 4");
         settings.save("NTSC_PAL", ntsc ? " 0" : " 1");
-        win = std::make_unique<frmTavrix4>(frmTavrix4::Env{state, settings, clock, &dialogs, &port, {"tavrix"},
-                                                            "tavrix-test-" + QUuid::createUuid().toString(QUuid::Id128)});
-        // The load pumps events while it probes the ports: the splash timer
-        // must not tick inside it, or a modal splash would take the clicks.
-        {
-            QSignalBlocker quiet(win->tmrSplash);
-            win->Form_Load();
-        }
+        start();
         // Time is the ticks the tests give.
         win->tmr_Delay->stop();
-        win->tmrSplash->stop();
         pos().Beep = [this] { ++beeps; };
         port.clearRecord();
     }
 
-    MainWidgets &w() { return win->w; }
     LogoPosition &pos() { return win->logoPosition(); }
     QLabel *preview() { return w().picPicture2[state.CurrentLogo]; }
     int top() { return position::PreviewTop(preview()); }
     int left() { return position::PreviewLeft(preview()); }
-    void ticks(int n)
-    {
-        for (int i = 0; i < n; ++i)
-            win->tmr_Delay_Timer();
-    }
     // The position commands on the wire, in order, whatever else went out.
     QList<QByteArray> positions() const
     {
@@ -78,10 +50,6 @@ struct Rig {
             found << it.next().captured().toLatin1();
         return found;
     }
-    QString panelText() const { return win->w.frameError->state().text(); }
-    QString panelTitle() const { return win->w.frameError->state().title(); }
-    bool panelShown() const { return win->w.frameError->state().visible(); }
-
     void type(QLineEdit *box, const QString &keys)
     {
         for (QChar c : keys)
@@ -491,9 +459,7 @@ const QByteArray kStatus = "Logo1,50,90,40,128,64,0,0,\r";
 struct Shown : Rig {
     Shown()
     {
-        win->show();
-        win->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(win.get()));
+        QVERIFY(show());
         poll();
         port.clearRecord();
     }

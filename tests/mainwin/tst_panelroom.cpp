@@ -12,9 +12,8 @@
 #include "screenruns.h"
 #include "windowinput.h"
 
-#include "core/clock.h"
-#include "core/dialogs.h"
-#include "core/errorpanel.h"
+#include "mainwindowrig.h"
+
 #include "core/mainwidgets.h"
 #include "core/settingsstore.h"
 #include "core/sharedstate.h"
@@ -38,7 +37,6 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTemporaryDir>
-#include <QUuid>
 #include <QtTest>
 
 namespace {
@@ -54,39 +52,18 @@ QRect InWindow(const QWidget *w)
     return QRect(w->mapTo(w->window(), QPoint(0, 0)), w->size());
 }
 
-struct Rig {
-    QTemporaryDir dir;
-    SharedState state;
-    SettingsStore settings{dir.path()};
-    FixedClock clock{QDateTime(QDate(2026, 1, 1), QTime(9, 5, 7))};
-    ScriptedDialogs dialogs;
-    FakePort port;
-    std::unique_ptr<frmTavrix4> win;
-
+struct Rig : MainWindowRig {
     explicit Rig(const QString &model)
     {
         port.present << 1;
         settings.save("ComPort", " 1");
         settings.save("TQ_Model", model);
-        win = std::make_unique<frmTavrix4>(frmTavrix4::Env{state, settings, clock, &dialogs, &port, {"tavrix"},
-                                                            "tavrix-test-" + QUuid::createUuid().toString(QUuid::Id128)});
-        win->Form_Load();
+        start();
         // Time is the ticks the test gives.
         win->tmr_Delay->stop();
-        win->tmrSplash->stop();
-        // On a slow machine the start-up may have run long enough for the
-        // splash to come up: it would take the clicks, so it goes.
-        if (QWidget *splash = QApplication::activeModalWidget())
-            splash->close();
         win->show();
     }
-    MainWidgets &w() { return win->w; }
     ErrorPanel *panel() { return win->w.frameError; }
-    void ticks(int n)
-    {
-        for (int i = 0; i < n; ++i)
-            win->tmr_Delay_Timer();
-    }
 
     // The notes of one case, given as the program gives them.
     void say(const QString &notes)

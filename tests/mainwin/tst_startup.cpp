@@ -1,3 +1,5 @@
+#include "mainwindowrig.h"
+
 #include "core/clock.h"
 #include "core/dialogs.h"
 #include "core/errorpanel.h"
@@ -57,20 +59,14 @@ public:
     void purgeAll() override {}
 };
 
-struct Fixture {
-    QTemporaryDir dir;
-    SharedState state;
-    SettingsStore settings{dir.path()};
-    FixedClock clock{QDateTime(QDate(2026, 1, 1), QTime(9, 5, 7))};
-    ScriptedDialogs dialogs;
-    FakePort fake; // no port present
+struct Fixture : MainWindowRig {
+    FakePort &fake = port; // no port present
 
-    std::unique_ptr<frmTavrix4> window(IPort *port = nullptr, QStringList args = {"tavrix"})
+    // The window held by the test, on `other` (a port of the test's own that
+    // must outlive it) or on the in-memory port.
+    std::unique_ptr<frmTavrix4> window(IPort *other = nullptr, QStringList args = {"tavrix"})
     {
-        if (!port)
-            port = &fake;
-        return std::make_unique<frmTavrix4>(frmTavrix4::Env{state, settings, clock, &dialogs, port, args,
-                                                            "tavrix-test-" + QUuid::createUuid().toString(QUuid::Id128)});
+        return std::make_unique<frmTavrix4>(env(args, other));
     }
     QByteArray file() const
     {
@@ -132,7 +128,7 @@ void TestStartup::skipCom()
     QCOMPARE(ParseSkipCom(JoinCommandLine(args)), port);
     Fixture f;
     auto win = f.window(nullptr, args);
-    win->Form_Load();
+    LoadWithoutSplash(*win);
     QCOMPARE(f.state.SkipComPort, port);
 }
 
@@ -159,7 +155,7 @@ void TestStartup::firstStart()
 {
     Fixture f;
     auto win = f.window();
-    win->Form_Load();
+    LoadWithoutSplash(*win);
     QCOMPARE(win->windowTitle(), QString("Quindle (No Node Detected)"));
     QVERIFY(!f.state.HoldCommands);
     QVERIFY(f.state.KeepSendLogoMenu);
@@ -196,7 +192,7 @@ void TestStartup::unreadableSettingsFileIsToldAndLeftAlone()
     }
     f.fake.present = {3};
     auto win = f.window();
-    win->Form_Load();
+    LoadWithoutSplash(*win);
     // The defaults, not the file's values.
     QCOMPARE(f.state.CommPortNo, 0);
     QCOMPARE(f.state.UnitModel, 5);
@@ -231,7 +227,7 @@ void TestStartup::badLogoSelect()
     Fixture f;
     f.settings.save("LogoSelect", stored);
     auto win = f.window();
-    win->Form_Load();
+    LoadWithoutSplash(*win);
     QVERIFY(!win->w.frameError->isHidden());
     QCOMPARE(win->w.frameError->title(), QString("Form_Load"));
     QCOMPARE(win->w.frameError->state().text().split("\r\n").size(), 1);
@@ -245,7 +241,7 @@ void TestStartup::storedLogoSelect()
     Fixture f;
     f.settings.save("LogoSelect", " 3");
     auto win = f.window();
-    win->Form_Load();
+    LoadWithoutSplash(*win);
     QCOMPARE(f.state.CurrentLogo, 3);
     QVERIFY(win->w.mnuLogoSel[3]->isChecked());
     QVERIFY(!win->w.mnuLogoSel[1]->isChecked());
@@ -275,7 +271,7 @@ void TestStartup::storedLogoSelectAboveFifteen()
     f.settings.save("TQ_Model", model);
     f.settings.save("LogoSelect", stored);
     auto win = f.window();
-    win->Form_Load();
+    LoadWithoutSplash(*win);
     QVERIFY2(win->w.frameError->isHidden(), qPrintable(win->w.frameError->state().text()));
     QCOMPARE(f.state.CurrentLogo, current);
     QCOMPARE(f.settings.get("LogoSelect", "?"), stored); // not rewritten
@@ -288,7 +284,7 @@ void TestStartup::recentFilesFilled()
     f.settings.save("FileSelect1", "/logos/a.bmp");
     f.settings.save("FileSelect3", "/logos/<b>c</b>.bmp");
     auto win = f.window();
-    win->Form_Load();
+    LoadWithoutSplash(*win);
     QCOMPARE(win->w.mnuRecentFile[0]->text(), QString("/logos/a.bmp"));
     QVERIFY(win->w.mnuRecentFile[0]->isVisible());
     QVERIFY(!win->w.mnuRecentFile[1]->isVisible());
@@ -301,7 +297,7 @@ void TestStartup::unloadDropsLinesBeforeClose()
     RecordingPort port;
     f.settings.save("ComPort", " 1");
     auto win = f.window(&port);
-    win->Form_Load();
+    LoadWithoutSplash(*win);
     QVERIFY(port.isOpen());
     port.calls.clear();
     win->Form_Unload();
@@ -314,7 +310,7 @@ void TestStartup::exitUnloads()
     Fixture f;
     RecordingPort port;
     auto win = f.window(&port);
-    win->Form_Load();
+    LoadWithoutSplash(*win);
     win->show();
     win->w.mnuExit->trigger();
     QVERIFY(win->unloaded());
@@ -376,8 +372,7 @@ void TestStartup::signalClosesAsExit()
     QVERIFY(quitSignals.installed());
     auto win = f.window(&port);
     quitSignals.setReceived([&](int) { win->stopAndQuit(); });
-    win->Form_Load();
-    win->tmrSplash->stop();
+    LoadWithoutSplash(*win);
     win->show();
     const QByteArray saved = f.file();
     port.calls.clear();
@@ -401,8 +396,7 @@ void TestStartup::signalClosesAnOpenBoxFirst()
     QuitSignals quitSignals;
     auto win = f.window(&port);
     quitSignals.setReceived([&](int) { win->stopAndQuit(); });
-    win->Form_Load();
-    win->tmrSplash->stop();
+    LoadWithoutSplash(*win);
     win->show();
     QTimer::singleShot(100, [] { ::kill(::getpid(), SIGTERM); });
     QMessageBox box(QMessageBox::Question, "Are You Sure?", "Erase?", QMessageBox::Ok | QMessageBox::Cancel,
@@ -428,8 +422,7 @@ void TestStartup::signalDuringLoadActsAfterIt()
     auto win = f.window(&port);
     win->stopAndQuit();
     QVERIFY(!win->unloaded());
-    win->Form_Load();
-    win->tmrSplash->stop();
+    LoadWithoutSplash(*win);
     win->show();
     QVERIFY(port.isOpen()); // the load went to its end
     QTRY_VERIFY_WITH_TIMEOUT(win->unloaded(), 5000);
@@ -447,8 +440,7 @@ void TestStartup::ignoredSignalStaysIgnored()
     {
         QuitSignals quitSignals;
         quitSignals.setReceived([&](int) { win->stopAndQuit(); });
-        win->Form_Load();
-        win->tmrSplash->stop();
+        LoadWithoutSplash(*win);
         win->show();
         ::kill(::getpid(), SIGHUP);
         QTest::qWait(300);
@@ -462,7 +454,7 @@ void TestStartup::ignoredSignalStaysIgnored()
 
 void TestStartup::secondCopyActivatesFirst()
 {
-    const QString name = "tavrix-test-" + QUuid::createUuid().toString(QUuid::Id128);
+    const QString name = TestInstanceName();
     InstanceGuard first(name);
     QVERIFY(!first.otherCopyRunning());
     QSignalSpy spy(&first, &InstanceGuard::activationRequested);
@@ -518,7 +510,7 @@ void TestStartup::startupMessagesOutlastTheSplash()
     for (const QString &kv : storedLists)
         f.settings.save(kv.section('=', 0, 0), kv.section('=', 1));
     auto win = f.window();
-    win->Form_Load();
+    LoadWithoutSplash(*win);
     win->tmr_Delay->stop(); // the test drives the heartbeat
     win->show();
     QVERIFY(QTest::qWaitForWindowExposed(win.get()));

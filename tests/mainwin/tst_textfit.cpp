@@ -37,7 +37,6 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTemporaryDir>
-#include <QUuid>
 #include <QtTest>
 
 class TestTextFit : public QObject

@@ -1,12 +1,8 @@
 // The user guide as the build makes it: a PDF beside the program that opens
 // and reads, and that Help > "User Guide" finds and hands to the desktop.
-#include "core/clock.h"
-#include "core/dialogs.h"
+#include "mainwindowrig.h"
+
 #include "core/mainwidgets.h"
-#include "core/settingsstore.h"
-#include "core/sharedstate.h"
-#include "link/fakeport.h"
-#include "mainwin/frmtavrix4.h"
 #include "mainwin/helpmenu.h"
 
 #include <QAction>
@@ -114,20 +110,8 @@ void TestUserGuide::builtGuideRenders()
 
 void TestUserGuide::helpItemOpensBuiltGuide()
 {
-    QTemporaryDir settingsDir;
-    SharedState state;
-    SettingsStore settings(settingsDir.path());
-    FixedClock clock(QDateTime(QDate(2026, 1, 1), QTime(9, 0)));
-    ScriptedDialogs dialogs;
-    FakePort port;
-    frmTavrix4 win({state, settings, clock, &dialogs, &port, {QStringLiteral("tavrix")},
-                    QStringLiteral("tavrix-test-") + QUuid::createUuid().toString(QUuid::Id128)});
-    {
-        // No start-up splash: it would hold the window's input.
-        QSignalBlocker quiet(win.tmrSplash);
-        win.Form_Load();
-    }
-    win.tmrSplash->stop();
+    MainWindowRig rig(QDateTime(QDate(2026, 1, 1), QTime(9, 0)));
+    frmTavrix4 &win = rig.start();
     HelpMenu &help = win.helpMenu();
     // Where the program itself looks: its own folder.
     help.programFolder = programFolder();
@@ -149,7 +133,7 @@ void TestUserGuide::helpItemOpensBuiltGuide()
     QTest::mouseClick(menu->windowHandle(), Qt::LeftButton, {}, menu->actionGeometry(win.w.mnuManual).center());
 
     QTRY_COMPARE(opened, QList<QUrl>{QUrl::fromLocalFile(builtGuide())});
-    QVERIFY2(dialogs.asked.isEmpty(), qPrintable(dialogs.asked.join('\n')));
+    QVERIFY2(rig.dialogs.asked.isEmpty(), qPrintable(rig.dialogs.asked.join('\n')));
 }
 
 QTEST_MAIN(TestUserGuide)

@@ -1,31 +1,17 @@
 #pragma once
 // The main window on an in-memory port, with a settable clock and scripted
 // dialogs, for the schedule's tests: what goes out is read from the port.
-#include "core/clock.h"
-#include "core/dialogs.h"
-#include "core/errorpanel.h"
-#include "core/settingsstore.h"
-#include "core/sharedstate.h"
-#include "link/fakeport.h"
-#include "mainwin/frmtavrix4.h"
+#include "mainwindowrig.h"
 
-#include <QTemporaryDir>
 #include <QTimer>
-#include <QUuid>
-#include <memory>
 
-struct SchedRig {
-    QTemporaryDir dir;
-    SharedState state;
-    SettingsStore settings{dir.path()};
-    // 2026-12-13 is a Sunday.
-    FixedClock clock{QDateTime(QDate(2026, 12, 13), QTime(12, 0, 0))};
-    ScriptedDialogs dialogs;
-    FakePort port;
-    std::unique_ptr<frmTavrix4> window;
+struct SchedRig : MainWindowRig {
+    std::unique_ptr<frmTavrix4> &window = win;
 
     // model: the stored TQ_Model (" 5" the HD unit, "31" the 31-store model).
+    // 2026-12-13 is a Sunday.
     explicit SchedRig(const QString &model = QStringLiteral(" 5"), bool start = true)
+        : MainWindowRig(QDateTime(QDate(2026, 12, 13), QTime(12, 0, 0)))
     {
         port.present = {3};
         settings.save(QStringLiteral("ComPort"), QStringLiteral(" 3"));
@@ -37,14 +23,11 @@ struct SchedRig {
     // Starts (or restarts, keeping the settings) the program.
     void start()
     {
-        window.reset();
+        win.reset();
         state = SharedState{};
-        window = std::make_unique<frmTavrix4>(frmTavrix4::Env{
-            state, settings, clock, &dialogs, &port, {QStringLiteral("tavrix")},
-            QStringLiteral("tavrix-sched-") + QUuid::createUuid().toString(QUuid::Id128)});
-        window->Form_Load();
+        MainWindowRig::start();
         // The heartbeat is driven by hand, or not at all.
-        window->tmr_Delay->stop();
+        win->tmr_Delay->stop();
     }
 
     // The port open and settled, nothing recorded yet.
@@ -55,8 +38,4 @@ struct SchedRig {
         state.LinkReady = true;
         port.clearRecord();
     }
-
-    QString panelTitle() const { return window->w.frameError->state().title(); }
-    QString panelText() const { return window->w.frameError->state().text(); }
-    bool panelShown() const { return window->w.frameError->state().visible(); }
 };

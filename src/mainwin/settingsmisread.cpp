@@ -92,19 +92,34 @@ QString Entry(const QString &key, const QString &text, const QString &reading)
     return QStringLiteral("%1 was \"%2\": %3").arg(key, ShownText(text.trimmed()), reading);
 }
 
-QString Message(const QStringList &misread, const QString &place)
+QString KeyPartReplaced(const QString &key, const QString &text, const QString &cause, const QString &now)
 {
-    if (misread.isEmpty())
-        return {};
-    const bool one = misread.size() == 1;
-    return (one ? QStringLiteral("This stored setting was read as something other than what it holds: ")
-                : QStringLiteral("These stored settings were read as something other than what they hold: "))
-        + misread.join(QStringLiteral("; "))
-        + (one ? QStringLiteral(". Tavrix uses this reading until the setting is corrected: close Tavrix, correct "
-                                "it in ")
-               : QStringLiteral(". Tavrix uses these readings until the settings are corrected: close Tavrix, "
-                                "correct them in "))
-        + place + QStringLiteral(", then start Tavrix again.");
+    return QStringLiteral("%1 held \"%2\" and was replaced by %3, because %4 was missing or 0")
+        .arg(key, ShownText(text.trimmed()), now, cause);
+}
+
+QString Message(const QStringList &misread, const QString &place, const QStringList &replaced)
+{
+    QString text;
+    if (!misread.isEmpty()) {
+        const bool one = misread.size() == 1;
+        text = (one ? QStringLiteral("This stored setting was read as something other than what it holds: ")
+                    : QStringLiteral("These stored settings were read as something other than what they hold: "))
+            + misread.join(QStringLiteral("; "))
+            + (one ? QStringLiteral(". Tavrix uses this reading until the setting is corrected: close Tavrix, "
+                                    "correct it in ")
+                   : QStringLiteral(". Tavrix uses these readings until the settings are corrected: close Tavrix, "
+                                    "correct them in "))
+            + place + QStringLiteral(", then start Tavrix again.");
+    }
+    if (!replaced.isEmpty()) {
+        if (!text.isEmpty())
+            text += QLatin1Char(' ');
+        text += QStringLiteral("A stored key colour was replaced at start: ") + replaced.join(QStringLiteral("; "))
+            + QStringLiteral(". Its red part is now 0 and saved so; set the key colour again with Logo > \"Color "
+                             "Key R,G,B = (...)\".");
+    }
+    return text;
 }
 
 QString ReplacedListsMessage(const QStringList &replaced, bool saved)

@@ -31,10 +31,16 @@ QString ModelReading(const QString &trimmed);
 // One entry of the message: "<key> was \"<text>\": <reading>".
 QString Entry(const QString &key, const QString &text, const QString &reading);
 
+// A stored key colour part that start-up replaced because another setting
+// (`cause`) was missing or 0: "<key> held \"<text>\" and was replaced by
+// <now> ...".
+QString KeyPartReplaced(const QString &key, const QString &text, const QString &cause, const QString &now);
+
 // The message for the settings read as something else; `misread` holds one
-// Entry per setting, and `place` says where the settings are kept. Empty
-// when nothing was misread.
-QString Message(const QStringList &misread, const QString &place);
+// Entry per setting, `place` says where the settings are kept, and
+// `replaced` holds one KeyPartReplaced per key colour part replaced. Empty
+// when there is nothing to tell.
+QString Message(const QStringList &misread, const QString &place, const QStringList &replaced = {});
 inline QString Title() { return QStringLiteral("Settings Not Understood!"); }
 
 // The message for stored schedule lists replaced by their defaults;

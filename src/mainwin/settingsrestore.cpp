@@ -125,8 +125,15 @@ QString SettingsRestore::correctedColourKey(const QString &key)
     if (text == QLatin1String("0")) {
         text = QStringLiteral("-1");
         settings_.save(key, text);
-        if (key == QLatin1String("Transparent"))
-            settings_.save(QStringLiteral("glColor_1_Key"), text);
+        if (key == QLatin1String("Transparent")) {
+            // The red part goes with it: said when it held a colour.
+            const QString red = QStringLiteral("glColor_1_Key");
+            const QString before = get(red, QStringLiteral("0"));
+            const std::optional<qint32> v = setuprules::NumberOf(before.trimmed());
+            if (v && qBound(0, *v, 255) != 0)
+                keyReplaced_ << settingsmisread::KeyPartReplaced(red, before, QStringLiteral("Transparent"), text);
+            settings_.save(red, text);
+        }
     }
     return text;
 }
@@ -148,6 +155,7 @@ void SettingsRestore::Form_SetUp()
 {
     reporting_ = true;
     misread_.clear();
+    keyReplaced_.clear();
 
     run([&] {
         state_.SDUploadMode = false;
@@ -191,8 +199,9 @@ void SettingsRestore::Form_SetUp()
 
     // One message for every setting read as something else, held under the
     // splash with the rest of what start-up says.
-    if (!misread_.isEmpty())
-        w_.frameError->ShowError(settingsmisread::Message(misread_, settings_.placeText()), 0, settingsmisread::Title());
+    if (!misread_.isEmpty() || !keyReplaced_.isEmpty())
+        w_.frameError->ShowError(settingsmisread::Message(misread_, settings_.placeText(), keyReplaced_), 0,
+                                 settingsmisread::Title());
 }
 
 void SettingsRestore::restoreSchedule()

@@ -99,4 +99,6 @@ private:
     SlotSelector &selector_;
     bool reporting_ = true;
     QStringList misread_;
+    // Stored key colour parts replaced at start (settingsmisread::KeyPartReplaced).
+    QStringList keyReplaced_;
 };

@@ -70,6 +70,8 @@ LinePacer::Result LinePacer::waitForRoom(const std::function<bool()> &stop, cons
     qint64 lastMs = 0;
     qint64 carried = 0;
     for (;;) {
+        if (LineWaitsAbandoned)
+            return Result::Stuck; // the program ends at once: no waiting on the line
         if (stop && stop())
             return Result::Stopped;
         // Until the line's clock says the next text fits; on a line slower
@@ -91,6 +93,8 @@ LinePacer::Result LinePacer::waitForRoom(const std::function<bool()> &stop, cons
             eachRound();
         if (!port_.isOpen())
             return Result::Closed;
+        if (LineWaitsAbandoned)
+            return Result::Stuck;
         // Woken for a cancel or a close: no text goes after it.
         if (stop && stop())
             return Result::Stopped;

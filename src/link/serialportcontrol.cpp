@@ -16,6 +16,7 @@
 #include <termios.h>
 #include <unistd.h>
 #include <cerrno>
+#include <ctime>
 #endif
 
 #include <algorithm>
@@ -227,6 +228,22 @@ qint64 SerialPortControl::outputPending() const
     return qMax(port_.bytesToWrite() + driverQueue(), lineBacklog());
 }
 
+namespace {
+// A sleep that a signal cuts short (a second stop while the close waits
+// on the line ends the wait at once).
+void sleepUnlessSignalled(qint64 ms)
+{
+#ifndef Q_OS_WIN
+    struct timespec ts {};
+    ts.tv_sec = time_t(ms / 1000);
+    ts.tv_nsec = long(ms % 1000) * 1000000L;
+    ::nanosleep(&ts, nullptr); // EINTR: woken early, the caller looks again
+#else
+    QThread::msleep(ulong(ms));
+#endif
+}
+} // namespace
+
 qint64 SerialPortControl::drainOutput()
 {
     qint64 pending = outputPending();
@@ -235,7 +252,7 @@ qint64 SerialPortControl::drainOutput()
     QDeadlineTimer deadline(kCloseGraceMs + qint64(double(pending) * kMsPerByte));
     qint64 before = -1; // what was pending before the last sleep
     qint64 slept = 0;
-    while (port_.isOpen() && (pending = outputPending()) > 0 && !deadline.hasExpired()) {
+    while (port_.isOpen() && !LineWaitsAbandoned && (pending = outputPending()) > 0 && !deadline.hasExpired()) {
         if (port_.bytesToWrite() > 0) {
             // Returns as soon as the driver has taken some of the buffer.
             const int step = int(qMin<qint64>(deadline.remainingTime(), 100));
@@ -253,7 +270,7 @@ qint64 SerialPortControl::drainOutput()
             ms = qBound(qint64(1), qMin(ms, deadline.remainingTime()), qint64(1000));
             before = pending;
             slept = ms;
-            QThread::msleep(ulong(ms));
+            sleepUnlessSignalled(ms);
         }
     }
     return port_.isOpen() ? outputPending() : 0;
@@ -264,6 +281,16 @@ void SerialPortControl::close()
     if (!port_.isOpen())
         return;
     const qint64 cutOff = drainOutput();
+    if (LineWaitsAbandoned) {
+        // Ending at once: what the port still holds goes to the driver as
+        // far as it takes it, and nothing waits for the line.
+        port_.flush();
+        port_.close();
+        port_.clearError();
+        dtr_ = false;
+        lineFreeMs_ = nowMs();
+        return;
+    }
     if (cutOff > 0) {
         // The line did not carry it in its time: what is still queued, in
         // Qt's buffer and in the driver, is discarded here rather than left

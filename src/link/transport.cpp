@@ -120,7 +120,7 @@ bool Transport::DrainOutput(const std::function<bool()> &stop)
         pending = port.outputPending();
         if (pending <= 0)
             return true;
-        if ((stop && stop()) || deadline.hasExpired())
+        if ((stop && stop()) || deadline.hasExpired() || LineWaitsAbandoned)
             return false;
         // The port's own buffer leaves as the driver takes it; the rest by
         // the line's clock: sleep until it says the line is clear (in

@@ -106,12 +106,13 @@ frmTavrix4::frmTavrix4(Env env, QWidget *parent)
     };
     logoTransfer_ = std::make_unique<LogoTransfer>(*link_, transferHooks);
     logoTransfer_->connectControls();
-    quitter_ = std::make_unique<Quitter>(*this, state_, *logoTransfer_, *dialogs_, [this] { return unloaded_; });
-    logoTransfer_->setRunEnded([this] { quitter_->runEnded(); });
     keyColours_ = std::make_unique<KeyColourMenus>(*link_);
     keyColours_->connectControls();
     logoUpload_ = std::make_unique<LogoUpload>(*link_);
     logoUpload_->connectControls();
+    quitter_ = std::make_unique<Quitter>(*this, state_, *logoTransfer_, *dialogs_, [this] { return unloaded_; });
+    quitter_->uploadSecondsToGo = [this] { return logoUpload_->secondsToGo(); };
+    logoTransfer_->setRunEnded([this] { quitter_->runEnded(); });
     link_->Save_Picture = [this](const QByteArray &block) { logoUpload_->Save_Picture(block); };
     link_->QNDL_Upload_do = [this](const QByteArray &chunk) { logoUpload_->QNDL_Upload_do(chunk); };
     replies_->Upload_YUV_2_RGB = [this] { logoUpload_->Upload_YUV_2_RGB(); };

@@ -1,9 +1,12 @@
 #include "quitter.h"
 
 #include "quitquestion.h"
+#include "quitsignals.h"
 
 #include "core/dialogs.h"
 #include "core/sharedstate.h"
+#include "link/iport.h"
+#include "link/linepacer.h"
 #include "logo/logotransfer.h"
 
 #include <QApplication>
@@ -22,11 +25,38 @@ bool Quitter::mayClose()
 {
     // A close during a send may arrive inside the send's own event pump: the
     // window stays until the operator has answered and the run has ended.
-    if (!unloaded_() && state_.LogoTransferRunning) {
+    if (unloaded_())
+        return true;
+    if (state_.LogoTransferRunning) {
         askStopSendAndQuit();
         return false;
     }
+    // The unit sending a logo back cannot be stopped: the operator is told
+    // how long it goes on before the window goes. A stop asked by the system
+    // goes ahead as Yes.
+    if (!stopping_ && !quitDuringUpload_ && uploadSecondsToGo) {
+        const qint64 seconds = uploadSecondsToGo();
+        if (seconds >= 0) {
+            askQuitDuringUpload(seconds);
+            return false;
+        }
+    }
     return true;
+}
+
+void Quitter::askQuitDuringUpload(qint64 seconds)
+{
+    if (quitAsked_)
+        return;
+    quitAsked_ = true;
+    dialogs_.ask(QStringLiteral("Quit"), UploadQuitQuestion(seconds), QMessageBox::Yes | QMessageBox::No,
+                 [this](QMessageBox::StandardButton answer) {
+                     quitAsked_ = false;
+                     if (answer != QMessageBox::Yes)
+                         return; // the upload goes on
+                     quitDuringUpload_ = true;
+                     window_.close();
+                 });
 }
 
 void Quitter::loaded()
@@ -76,15 +106,24 @@ void Quitter::askStopSendAndQuit()
                  });
 }
 
+Quitter::~Quitter()
+{
+    QuitSignals::setStopping(false);
+    LineWaitsAbandoned = 0;
+}
+
 void Quitter::stopAndQuit()
 {
-    if (unloaded_() || stopping_)
-        return; // a second signal while the first is carried out: noted, nothing more
+    if (stopping_ || unloaded_()) {
+        endNow();
+        return;
+    }
     if (!loaded_) {
         stopAsked_ = true;
         return;
     }
     stopping_ = true;
+    QuitSignals::setStopping(true);
     // The questions and boxes over the window go as by their close box: the
     // quit question answers No (the run is stopped here instead), a box
     // asked before a send answers Cancel, a file dialog is cancelled.
@@ -97,7 +136,29 @@ void Quitter::stopAndQuit()
         transfer_.stopForQuit();
         return;
     }
+    // Nothing more goes to the unit: a prompt or box closed here goes on as
+    // by Cancel, and whatever its handler would have sent after it (the
+    // daylight-saving rules, the GPI mode, the clock) stays unsent.
+    state_.HoldCommands = true;
     QTimer::singleShot(closedAny ? 100 : 0, &window_, [this] { closeWhenFree(0); });
+}
+
+void Quitter::endNow()
+{
+    // Told again while stopping, or while the close waits on the line: no
+    // wait on the line goes on. What is queued is handed to the driver as
+    // the port closes, and the window closes as soon as the run (if any)
+    // has unwound.
+    LineWaitsAbandoned = 1;
+    LinePacer::wake();
+    if (unloaded_() || state_.LogoTransferRunning)
+        return; // the close, or the run's end (runEnded), follows by itself
+    stopping_ = true;
+    state_.HoldCommands = true;
+    QTimer::singleShot(0, &window_, [this] {
+        if (!unloaded_())
+            window_.close();
+    });
 }
 
 bool Quitter::closeModalWindows()

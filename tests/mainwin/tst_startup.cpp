@@ -386,7 +386,7 @@ void TestStartup::signalClosesAsExit()
     const QByteArray saved = f.file();
     port.calls.clear();
     ::kill(::getpid(), signalNumber);
-    // A second one while the first is carried out changes nothing.
+    // A second one while the first is carried out ends it at once.
     ::kill(::getpid(), signalNumber);
     QTRY_VERIFY_WITH_TIMEOUT(win->unloaded(), 5000);
     QTest::qWait(50);

@@ -57,6 +57,23 @@ QByteArray fileBytes(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// Stores a picture in the HD unit's slot 1 with File > "Send Logo to QNDL"
+// (a w x h picture of a few greys), and waits until the line has settled
+// and the panel is clear: the unit then has a picture to send back.
+bool StorePictureInUnit(SendProgram &p, UnitSimProcess &sim, int width, int height, uint32_t base, int ms)
+{
+    TestPicture picture{width, height, 24, {}, {}};
+    for (int i = 0; i < width * height; ++i)
+        picture.values << uint32_t(base + (i % width) * 0x000101);
+    if (!p.load(1, picture) || !Quiesce(p, sim))
+        return false;
+    p.window->w.mnuDownloadLogotoRam->trigger();
+    if (!WaitFor([&] { return p.panel().contains("has been downloaded and saved."); }, ms) || !Quiesce(p, sim))
+        return false;
+    p.window->w.frameError->cmdErrOK_Click();
+    return true;
+}
+
 } // namespace
 
 class TestUploadE2E : public QObject
@@ -255,16 +272,7 @@ void TestUploadE2E::barFollowsThePictureAtLineSpeed()
     SendProgram p(sim, " 5");
     QVERIFY(WaitFor([&] { return p.state.LinkReady && p.window->w.mnuDownloadLogotoRam->isEnabled(); }, 8000));
     MainWidgets &w = p.window->w;
-    TestPicture picture{256, 64, 24, {}, {}};
-    for (int i = 0; i < 256 * 64; ++i)
-        picture.values << uint32_t(0x204060 + (i % 256) * 0x000101);
-    QVERIFY(p.load(1, picture));
-    QVERIFY(Quiesce(p, sim));
-    w.mnuDownloadLogotoRam->trigger();
-    QVERIFY2(WaitFor([&] { return p.panel().contains("has been downloaded and saved."); }, 90000),
-             qPrintable(p.panel()));
-    QVERIFY(Quiesce(p, sim));
-    w.frameError->cmdErrOK_Click();
+    QVERIFY2(StorePictureInUnit(p, sim, 256, 64, 0x204060, 90000), qPrintable(p.panel()));
 
     struct Seen {
         int bar;
@@ -344,16 +352,7 @@ void TestUploadE2E::quitDuringGetLogoAsks()
     QVERIFY(WaitFor([&] { return p.state.LinkReady && p.window->w.mnuDownloadLogotoRam->isEnabled(); }, 8000));
     MainWidgets &w = p.window->w;
     // 64 x 32: 4 KB each way, about 4 s on the line.
-    TestPicture picture{64, 32, 24, {}, {}};
-    for (int i = 0; i < 64 * 32; ++i)
-        picture.values << uint32_t(0x305070 + (i % 64) * 0x010101);
-    QVERIFY(p.load(1, picture));
-    QVERIFY(Quiesce(p, sim));
-    w.mnuDownloadLogotoRam->trigger();
-    QVERIFY2(WaitFor([&] { return p.panel().contains("has been downloaded and saved."); }, 30000),
-             qPrintable(p.panel()));
-    QVERIFY(Quiesce(p, sim));
-    w.frameError->cmdErrOK_Click();
+    QVERIFY2(StorePictureInUnit(p, sim, 64, 32, 0x305070, 30000), qPrintable(p.panel()));
 
     p.dialogs.files << p.config.filePath("back.bmp");
     p.dialogs.holdQuestions = true;

@@ -127,12 +127,33 @@ qsizetype findKey(const IniText &ini, const QString &section, const QString &key
     return found;
 }
 
+// The file that stands where the folder, or one of the folders above it,
+// should be; empty when there is none.
+QString fileInTheWay(const QString &folder)
+{
+    QString p = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    for (;;) {
+        const QFileInfo at(p);
+        if (at.exists() || at.isSymLink())
+            return at.isDir() ? QString() : p;
+        const QString parent = at.absolutePath();
+        if (parent == p)
+            return {};
+        p = parent;
+    }
+}
+
 // Empty when written, else the reason.
 QString writeIni(const QString &path, const IniText &ini)
 {
     const QString folder = QFileInfo(path).absolutePath();
-    if (!QDir().mkpath(folder))
+    if (!QDir().mkpath(folder)) {
+        const QString blocker = fileInTheWay(folder);
+        if (!blocker.isEmpty())
+            return QStringLiteral("the folder %1 could not be made: a file is in the way, %2 is a file, not a folder")
+                .arg(QDir::toNativeSeparators(folder), QDir::toNativeSeparators(blocker));
         return QStringLiteral("the folder %1 could not be made").arg(QDir::toNativeSeparators(folder));
+    }
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly))
         return f.errorString();
@@ -213,8 +234,12 @@ QString notWrittenCause(const QString &where, const QString &reason)
     return QStringLiteral("%1 could not be written: %2").arg(where, reason);
 }
 
-QString notWrittenMessage(const QString &cause)
+QString notWrittenMessage(const QString &cause, const QString &blocker)
 {
+    if (!blocker.isEmpty())
+        return QStringLiteral("Settings could not be saved: %1. Changes are lost when Tavrix ends. Move or rename "
+                              "the file %2; later changes are then saved.")
+            .arg(cause, QDir::toNativeSeparators(blocker));
     return QStringLiteral("Settings could not be saved: %1. Changes are lost when Tavrix ends. Make the file "
                           "and its folder writable; later changes are then saved.")
         .arg(cause);
@@ -293,9 +318,9 @@ void SettingsStore::readFailed(const QString &cause)
     failed(cause, unreadableMessage(cause), ReadFailedTitle());
 }
 
-void SettingsStore::writeFailed(const QString &cause)
+void SettingsStore::writeFailed(const QString &cause, const QString &blocker)
 {
-    failed(cause, notWrittenMessage(cause), WriteFailedTitle());
+    failed(cause, notWrittenMessage(cause, blocker), WriteFailedTitle());
 }
 
 void SettingsStore::written()
@@ -371,7 +396,8 @@ bool SettingsStore::put(const QString &app, const QString &section, const QStrin
         readFailed(unreadableCause(path, out.reason));
         return false;
     case Outcome::NotWritten:
-        writeFailed(notWrittenCause(QDir::toNativeSeparators(path), out.reason));
+        writeFailed(notWrittenCause(QDir::toNativeSeparators(path), out.reason),
+                    fileInTheWay(QFileInfo(path).absolutePath()));
         return false;
     }
     return false;

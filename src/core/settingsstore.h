@@ -79,7 +79,8 @@ private:
     bool put(const QString &app, const QString &section, const QString &key, const QString &value);
     void failed(const QString &cause, const QString &message, const QString &title);
     void readFailed(const QString &cause);
-    void writeFailed(const QString &cause);
+    // `blocker`: a file that stands where the settings folder should be.
+    void writeFailed(const QString &cause, const QString &blocker = {});
     void written();
     void tell(const QString &message, const QString &title);
 

@@ -7,6 +7,14 @@
 
 #include "portmessages.h"
 
+#include <csignal>
+
+// Set when the program must end at once (told to stop a second time while
+// it is stopping): every wait on the line gives up, and a close hands what
+// is queued to the driver without waiting for the line to carry it. Set
+// from a signal handler, so a plain flag.
+inline volatile std::sig_atomic_t LineWaitsAbandoned = 0;
+
 class IPort : public QObject
 {
     Q_OBJECT

@@ -26,6 +26,7 @@ LinePacer::Result LinePacer::waitForRoom(const std::function<bool()> &stop, cons
         return Result::Closed;
     case LineWait::Result::Expired:
     case LineWait::Result::Stuck:
+    case LineWait::Result::Abandoned:
         break;
     }
     return Result::Stuck;

@@ -82,6 +82,8 @@ LineWait::Result LineWait::run(const std::function<bool()> &stop, const std::fun
     qint64 lastMs = 0;
     qint64 carried = 0;
     for (;;) {
+        if (LineWaitsAbandoned)
+            return Result::Abandoned;
         if (stop && stop())
             return Result::Stopped;
         const qint64 left = bounds_.totalMs < 0 ? -1 : bounds_.totalMs - (now() - startedAt);
@@ -111,6 +113,8 @@ LineWait::Result LineWait::run(const std::function<bool()> &stop, const std::fun
             return Result::Failed;
         if (!port_.isOpen())
             return Result::Closed;
+        if (LineWaitsAbandoned)
+            return Result::Abandoned;
         const qint64 before = pending;
         pending = port_.outputPending();
         if (pending <= target)

@@ -42,6 +42,7 @@ public:
         Expired, // totalMs ran out
         Stuck,   // nothing left for stillMs
         Failed,  // a round said the port failed
+        Abandoned, // the program ends at once (LineWaitsAbandoned): nothing waits on the line
     };
 
     // How long a round waits at most for the port's own buffer to move in

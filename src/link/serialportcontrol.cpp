@@ -16,6 +16,7 @@
 #include <termios.h>
 #include <unistd.h>
 #include <cerrno>
+#include <ctime>
 #endif
 
 #include <algorithm>
@@ -227,6 +228,22 @@ qint64 SerialPortControl::outputPending() const
     return qMax(port_.bytesToWrite() + driverQueue(), lineBacklog());
 }
 
+namespace {
+// A sleep that a signal cuts short (a second stop while the close waits
+// on the line ends the wait at once).
+void sleepUnlessSignalled(qint64 ms)
+{
+#ifndef Q_OS_WIN
+    struct timespec ts {};
+    ts.tv_sec = time_t(ms / 1000);
+    ts.tv_nsec = long(ms % 1000) * 1000000L;
+    ::nanosleep(&ts, nullptr); // EINTR: woken early, the caller looks again
+#else
+    QThread::msleep(ulong(ms));
+#endif
+}
+} // namespace
+
 qint64 SerialPortControl::drainOutput()
 {
     const qint64 pending = outputPending();
@@ -247,7 +264,7 @@ qint64 SerialPortControl::drainOutput()
                 && port_.error() != QSerialPort::TimeoutError)
                 return false; // the device went away: nothing more can leave
         } else {
-            QThread::msleep(ulong(ms));
+            sleepUnlessSignalled(ms);
         }
         return true;
     });
@@ -260,6 +277,16 @@ void SerialPortControl::close()
     if (!port_.isOpen())
         return;
     const qint64 cutOff = drainOutput();
+    if (LineWaitsAbandoned) {
+        // Ending at once: what the port still holds goes to the driver as
+        // far as it takes it, and nothing waits for the line.
+        port_.flush();
+        port_.close();
+        port_.clearError();
+        dtr_ = false;
+        lineFreeMs_ = nowMs();
+        return;
+    }
     if (cutOff > 0) {
         // The line did not carry it in its time: what is still queued, in
         // Qt's buffer and in the driver, is discarded here rather than left

@@ -12,6 +12,7 @@
 #include "link/commandbuilder.h"
 #include "link/iport.h"
 #include "link/linkcontext.h"
+#include "link/replyframer.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -283,16 +284,40 @@ void LogoUpload::showStreamProgress()
                        : QStringLiteral("Transfering"));
 }
 
+qint64 LogoUpload::secondsToGo() const
+{
+    qint64 left = 0;
+    if (st_.HDUploadMode) {
+        const qsizetype stream = logo::HdStreamBytes(upload_);
+        // The word and its separator, then the picture and its end byte.
+        left = stream > 0 ? stream - upload_.size() : logo::kUploadCapacity - upload_.size();
+    } else if (st_.SDUploadMode) {
+        left = ReplyFramer::kSdBlockExpected; // what has come of it is not counted here
+    } else {
+        return -1;
+    }
+    return qMax<qint64>(1, (qMax<qint64>(0, left) + IPort::kLineBytesPerSecond - 1) / IPort::kLineBytesPerSecond);
+}
+
 void LogoUpload::showSaved(const QString &fileName)
 {
+    const QString path = QDir::toNativeSeparators(QFileInfo(fileName).absoluteFilePath());
+    // The status line gives way to the unit's next status report: the panel
+    // keeps the whole path until it has been read.
+    showError(SavedNote(path), QStringLiteral("Task Done"));
     QLabel *label = w_.lblUpLoadStatus;
     if (!label)
         return;
     // The whole path when it fits, else its middle left out.
-    const QString text = QStringLiteral("Saved as ") + QDir::toNativeSeparators(QFileInfo(fileName).absoluteFilePath());
+    const QString text = QStringLiteral("Saved as ") + path;
     const int room = label->contentsRect().width();
     label->setText(room > 0 ? label->fontMetrics().elidedText(text, Qt::ElideMiddle, room) : text);
     label->repaint();
+}
+
+QString LogoUpload::SavedNote(const QString &path)
+{
+    return QStringLiteral("The logo got back from the unit was saved as %1").arg(path);
 }
 
 // --- D. the conversion ---

@@ -25,6 +25,8 @@ class LogoUpload
 {
 public:
     static const QString kFilter;
+    // The panel's note once a picture is saved; `path` is the whole path.
+    static QString SavedNote(const QString &path);
 
     explicit LogoUpload(LinkContext &ctx);
     ~LogoUpload();
@@ -50,6 +52,12 @@ public:
     bool SaveAsColorBmp = false;
     // What the file dialog was last told ("no file selected" after a cancel).
     QString CommonDialogNote;
+
+    // While the unit sends a logo back: the line time it still needs for the
+    // rest, in whole seconds (at least 1); it goes on sending whatever the
+    // program does. -1 while no upload runs. Before the picture's size has
+    // come, the largest picture counts.
+    qint64 secondsToGo() const;
 
     // The HD stream collected so far (picture bytes from the first on, the
     // end byte included) and the converted channels of the last conversion.

@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QProgressBar>
 
@@ -77,6 +78,11 @@ QByteArray RomInitText(const EncodedLogo &encoded, const std::function<void(doub
     return out;
 }
 
+QString RomInitWrittenNote(const QString &path)
+{
+    return QStringLiteral("The image text file was written: %1").arg(QDir::toNativeSeparators(path));
+}
+
 QString RomInitFileName(const QString &slotOneName, bool *tooShort)
 {
     if (tooShort)
@@ -131,6 +137,10 @@ void RomInitExport::WriteTextFile(const logo::EncodedLogo &encoded)
             w.ProgressBar1->setValue(int(p));
     });
     QString error;
-    if (!logo::WriteWholeFile(name, text, &error))
+    if (!logo::WriteWholeFile(name, text, &error)) {
         ctx_.ShowError(error + QStringLiteral(". Nothing was changed on disk."), 0, QStringLiteral("PicToTQ"));
+        return;
+    }
+    // The banner says only "Saving Image": the panel names the file.
+    ctx_.ShowError(logo::RomInitWrittenNote(QFileInfo(name).absoluteFilePath()), 0, QStringLiteral("Task Done"));
 }

@@ -32,6 +32,9 @@ QByteArray RomInitText(const EncodedLogo &encoded, const std::function<void(doub
 // ".txt". A name shorter than four characters gives ".txt" and *tooShort.
 QString RomInitFileName(const QString &slotOneName, bool *tooShort = nullptr);
 
+// The panel's note once the file is written; `path` is the whole path.
+QString RomInitWrittenNote(const QString &path);
+
 } // namespace logo
 
 // "Create image Txt File": runs the send procedure in its text-export mode,

@@ -8,7 +8,7 @@
 #include "logoposition.h"
 #include "settingsrestore.h"
 #include "slotselector.h"
-#include "quitquestion.h"
+#include "quitter.h"
 #include "unitlayout.h"
 #include "startuprules.h"
 
@@ -113,15 +113,13 @@ frmTavrix4::frmTavrix4(Env env, QWidget *parent)
     };
     logoTransfer_ = std::make_unique<LogoTransfer>(*link_, transferHooks);
     logoTransfer_->connectControls();
-    logoTransfer_->setRunEnded([this] {
-        // The run is still unwinding: the window closes once it has.
-        if (quitAfterRun_)
-            QTimer::singleShot(0, this, [this] { close(); });
-    });
     keyColours_ = std::make_unique<KeyColourMenus>(*link_);
     keyColours_->connectControls();
     logoUpload_ = std::make_unique<LogoUpload>(*link_);
     logoUpload_->connectControls();
+    quitter_ = std::make_unique<Quitter>(*this, state_, *logoTransfer_, *dialogs_, [this] { return unloaded_; });
+    quitter_->uploadSecondsToGo = [this] { return logoUpload_->secondsToGo(); };
+    logoTransfer_->setRunEnded([this] { quitter_->runEnded(); });
     link_->Save_Picture = [this](const QByteArray &block) { logoUpload_->Save_Picture(block); };
     link_->QNDL_Upload_do = [this](const QByteArray &chunk) { logoUpload_->QNDL_Upload_do(chunk); };
     replies_->Upload_YUV_2_RGB = [this] { logoUpload_->Upload_YUV_2_RGB(); };
@@ -257,10 +255,7 @@ void frmTavrix4::Form_Load()
     // a box with the focus is the operator's and keeps what the unit reports
     // out of it, and a stray key would move the logo on air.
     w.client->setFocus(Qt::OtherFocusReason);
-    loaded_ = true;
-    // Told to stop while loading: carried out once the load is done.
-    if (stopAsked_)
-        QTimer::singleShot(0, this, &frmTavrix4::stopAndQuit);
+    quitter_->loaded();
 }
 
 void frmTavrix4::SelectStoredLogo()
@@ -375,109 +370,17 @@ void frmTavrix4::showEvent(QShowEvent *event)
 
 void frmTavrix4::closeEvent(QCloseEvent *event)
 {
-    // A close during a send may arrive inside the send's own event pump: the
-    // window stays until the operator has answered and the run has ended.
-    if (!unloaded_ && logoTransfer_ && state_.LogoTransferRunning) {
+    if (quitter_ && !quitter_->mayClose()) {
         event->ignore();
-        askStopSendAndQuit();
         return;
     }
     Form_Unload();
     event->accept();
 }
 
-void frmTavrix4::askStopSendAndQuit()
-{
-    if (quitAsked_ || quitAfterRun_)
-        return; // asked already, or already stopping
-    const QString text =
-        QuitQuestion(logoTransfer_->phase(), logoTransfer_->runSlot(), logoTransfer_->secondsToGo());
-    if (text.isEmpty()) {
-        close();
-        return;
-    }
-    quitAsked_ = true;
-    dialogs_->ask(QStringLiteral("Quit"), text, QMessageBox::Yes | QMessageBox::No,
-                  [this](QMessageBox::StandardButton answer) {
-                      quitAsked_ = false;
-                      if (answer != QMessageBox::Yes)
-                          return; // the run goes on
-                      if (!state_.LogoTransferRunning) {
-                          close(); // it ended while the question was open
-                          return;
-                      }
-                      quitAfterRun_ = true;
-                      // The text export is written whole first: it sends
-                      // nothing and ends by itself.
-                      if (logoTransfer_->phase() == LogoTransfer::Phase::TextExport)
-                          return;
-                      // As CANCEL Download: no further HD row, the trailer
-                      // still goes out, and the run ends once the line has
-                      // carried it, without waiting for the unit's word. An
-                      // SD run (a few seconds) runs to its end.
-                      logoTransfer_->stopForQuit();
-                  });
-}
-
 void frmTavrix4::stopAndQuit()
 {
-    if (unloaded_ || stopping_)
-        return; // a second signal while the first is carried out: noted, nothing more
-    if (!loaded_) {
-        stopAsked_ = true;
-        return;
-    }
-    stopping_ = true;
-    // The questions and boxes over the window go as by their close box: the
-    // quit question answers No (the run is stopped here instead), a box
-    // asked before a send answers Cancel, a file dialog is cancelled.
-    const bool closedAny = closeModalWindows();
-    if (state_.LogoTransferRunning) {
-        // As Yes to the quit question; the text export too is stopped (no
-        // one is there to name its file). The window closes when the run
-        // has ended (setRunEnded).
-        quitAfterRun_ = true;
-        logoTransfer_->stopForQuit();
-        return;
-    }
-    QTimer::singleShot(closedAny ? 100 : 0, this, [this] { closeWhenFree(0); });
-}
-
-bool frmTavrix4::closeModalWindows()
-{
-    bool closed = false;
-    for (int i = 0; i < 8; ++i) {
-        QWidget *modal = QApplication::activeModalWidget();
-        if (!modal || modal == this)
-            break;
-        modal->close();
-        if (QApplication::activeModalWidget() == modal)
-            break; // it would not close
-        closed = true;
-    }
-    return closed;
-}
-
-void frmTavrix4::closeWhenFree(int round)
-{
-    if (unloaded_)
-        return;
-    if (state_.LogoTransferRunning) {
-        // A run began from a box that was open: stopped as above.
-        quitAfterRun_ = true;
-        logoTransfer_->stopForQuit();
-        return;
-    }
-    // A modal window's loop ends only once control has returned to it: the
-    // window closes after that, so that no handler goes on over an unloaded
-    // window. A window that will not close holds the quit up for at most
-    // about two seconds.
-    if (QApplication::activeModalWidget() && QApplication::activeModalWidget() != this && round < 20) {
-        closeModalWindows();
-        QTimer::singleShot(100, this, [this, round] { closeWhenFree(round + 1); });
-        return;
-    }
-    close();
+    quitter_->stopAndQuit();
 }
 
 void frmTavrix4::Form_Unload()

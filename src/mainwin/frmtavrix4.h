@@ -40,6 +40,7 @@ class LocalScheduler;
 class ScheduleMenus;
 class DiagMenu;
 class TerminalMenu;
+class Quitter;
 
 class frmTavrix4 : public QMainWindow
 {
@@ -63,12 +64,7 @@ public:
     void Form_Unload();
     void mnuExit_Click();
     // Told to stop by the system (SIGTERM, SIGHUP, SIGINT: see QuitSignals):
-    // a close whose quit question is answered Yes. During a logo run the
-    // run is stopped as CANCEL stops it (an SD run ends first) and the window
-    // closes once it has ended; otherwise the window's own windows (the
-    // questions, the boxes) are closed as by their close box and the window
-    // closes as File > Exit closes it. A second call while the first is
-    // being carried out changes nothing.
+    // a close whose quit question is answered Yes (see Quitter).
     void stopAndQuit();
 
     // The heartbeat (25 ms); public so tests can drive it.
@@ -130,15 +126,6 @@ private:
     void SelectStoredLogo();
 
     void ShowError(const QString &msg, const QString &title);
-    // A close while a logo run holds the line: asks whether to stop the send
-    // and quit, without holding up the send while the question is open.
-    void askStopSendAndQuit();
-    // Closes the modal windows open over the window, as their close box
-    // does; true when it closed one.
-    bool closeModalWindows();
-    // stopAndQuit when nothing runs: the window closes once the modal
-    // windows' own loops have unwound.
-    void closeWhenFree(int round);
 
     Env env_;
     SharedState &state_;
@@ -173,16 +160,6 @@ private:
     std::unique_ptr<ScheduleMenus> scheduleMenus_;
     std::unique_ptr<DiagMenu> diag_;
     std::unique_ptr<TerminalMenu> terminal_;
+    std::unique_ptr<Quitter> quitter_;
     bool unloaded_ = false;
-    // The stop-and-quit question is open.
-    bool quitAsked_ = false;
-    // The operator chose to stop the send and quit: the window closes when
-    // the run has ended.
-    bool quitAfterRun_ = false;
-    // Form_Load has returned.
-    bool loaded_ = false;
-    // stopAndQuit was called: before the load ended (acted on then), or is
-    // being carried out.
-    bool stopAsked_ = false;
-    bool stopping_ = false;
 };

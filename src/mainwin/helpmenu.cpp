@@ -18,7 +18,8 @@
 #include <QTimer>
 
 HelpMenu::HelpMenu(LinkContext &ctx, QWidget *mainWindow, QTimer *tmrSplash)
-    : programFolder(QCoreApplication::applicationDirPath()), openUrl(OpenWithDesktop), ctx_(ctx),
+    : programFolder(QCoreApplication::applicationDirPath()), openUrl(OpenWithDesktop),
+      openerProgram(DesktopOpenerProgram()), ctx_(ctx),
       mainWindow_(mainWindow), tmrSplash_(tmrSplash)
 {
 }
@@ -53,6 +54,21 @@ long HelpMenu::StartDoc(const QString &DocName)
     try {
         if (!openUrl)
             return 0;
+        // The desktop's own opener says nothing when it finds no reader: its
+        // opener program is run here and its exit status told.
+        using Plain = bool (*)(const QUrl &);
+        const Plain *plain = openUrl.target<Plain>();
+        if (plain && *plain == &OpenWithDesktop && !openerProgram.isEmpty()) {
+            const QString program = openerProgram;
+            return RunOpener(program, DocName, this,
+                             [this, program, DocName](int status) {
+                                 if (status != 0)
+                                     ctx_.ShowError(OpenerFailedText(program, DocName, status), 0,
+                                                    QStringLiteral("User Guide"));
+                             })
+                ? 1
+                : 0;
+        }
         return openUrl(QUrl::fromLocalFile(DocName)) ? 1 : 0;
     } catch (...) {
         ctx_.ShowError(DescribeCurrentException(), 0, QStringLiteral("StartDoc"));

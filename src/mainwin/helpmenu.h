@@ -30,7 +30,9 @@ public:
     void tmrSplash_Timer();
 
     // Hands a document to the desktop's opener: nonzero when it took it,
-    // 0 when it did not or the attempt failed (said in the error panel).
+    // 0 when it did not or the attempt failed (said in the error panel). An
+    // opener program that ends with a non-zero status later is told in the
+    // error panel.
     long StartDoc(const QString &DocName);
 
     // The main window unloads: the splash or About box goes with it.
@@ -43,6 +45,10 @@ public:
     // documents and links (tests record what it is handed).
     QString programFolder;
     UrlOpener openUrl;
+    // While openUrl is the desktop's, documents go to this opener program
+    // (xdg-open), whose exit status is watched: an opener that finds no
+    // reader is told in the error panel. Empty: openUrl alone.
+    QString openerProgram;
 
     // Set before a splash window is shown as an About box.
     bool SplashAsAbout = false;

@@ -30,3 +30,11 @@ QString QuitQuestion(LogoTransfer::Phase phase, int slot, qint64 seconds)
     }
     return QString();
 }
+
+QString UploadQuitQuestion(qint64 seconds)
+{
+    return QStringLiteral("The unit is sending a logo back (Get Logo). It goes on sending for about %1 s whatever "
+                          "Tavrix does, and Tavrix started again finds the unit only once it has ended. Quit "
+                          "anyway?")
+        .arg(qMax<qint64>(1, seconds));
+}

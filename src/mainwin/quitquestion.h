@@ -9,3 +9,7 @@
 // window then closes without asking). `seconds` is the run's line time to
 // go (LogoTransfer::secondsToGo).
 QString QuitQuestion(LogoTransfer::Phase phase, int slot, qint64 seconds);
+
+// The "Quit" question while the unit sends a logo back (Get Logo): it goes
+// on sending for about `seconds` whatever the program does.
+QString UploadQuitQuestion(qint64 seconds);

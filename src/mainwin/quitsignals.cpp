@@ -1,5 +1,7 @@
 #include "quitsignals.h"
 
+#include "link/iport.h"
+
 #include <QSocketNotifier>
 
 #include <utility>
@@ -21,6 +23,9 @@ constexpr int kSignalCount = int(sizeof kSignals / sizeof kSignals[0]);
 // (-1 while no object holds the handlers) and, for the destructor, the
 // dispositions the handlers replaced.
 volatile sig_atomic_t g_writeFd = -1;
+// The program is stopping: a signal now also ends every wait on the line at
+// once (a close may be waiting on it without running the event loop).
+volatile sig_atomic_t g_stopping = 0;
 struct sigaction g_previous[kSignalCount];
 bool g_replaced[kSignalCount] = {};
 
@@ -28,6 +33,8 @@ extern "C" void onQuitSignal(int signalNumber)
 {
     // Only async-signal-safe calls here: one write(), errno kept.
     const int savedErrno = errno;
+    if (g_stopping)
+        LineWaitsAbandoned = 1;
     const int fd = g_writeFd;
     if (fd >= 0) {
         const char byte = char(signalNumber);
@@ -108,8 +115,14 @@ void QuitSignals::readSignals()
     }
 }
 
+void QuitSignals::setStopping(bool on)
+{
+    g_stopping = on ? 1 : 0;
+}
+
 #else
 
+void QuitSignals::setStopping(bool) {}
 QuitSignals::QuitSignals() = default;
 QuitSignals::~QuitSignals() = default;
 void QuitSignals::readSignals() {}

@@ -27,6 +27,11 @@ public:
     // came before it was set are passed on at once.
     void setReceived(std::function<void(int signalNumber)> received);
 
+    // The program is stopping (or no longer): a signal that comes now ends
+    // every wait on the line at once (LineWaitsAbandoned), even where the
+    // close waits without running the event loop.
+    static void setStopping(bool on);
+
     // The handlers are in place (false elsewhere than on Unix, or when
     // another object holds them).
     bool installed() const { return installed_; }

@@ -1,6 +1,7 @@
 #include "settingsrestore.h"
 
 #include "gpicommand.h"
+#include "settingsmisread.h"
 #include "setuprules.h"
 #include "slotselector.h"
 #include "unitlayout.h"
@@ -21,7 +22,6 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpression>
 #include <QScrollBar>
 #include <exception>
 #include <limits>
@@ -37,85 +37,6 @@ struct StatementFailed {
 
 constexpr int kFirstStartHeight = 5750;
 constexpr int kReplyStripHeight = 6250;
-
-// A stored text as a message shows it (trimmed as the file's reader sees
-// it): a character that cannot be shown as "?", and a long text cut.
-QString shownText(const QString &text)
-{
-    constexpr qsizetype kLongest = 40;
-    QString t;
-    for (const QChar c : text)
-        t += c.isPrint() ? c : QLatin1Char('?');
-    if (t.size() > kLongest)
-        t = t.left(kLongest - 3) + QStringLiteral("...");
-    return t;
-}
-
-// The value of a text that is wholly a whole number (blanks around it
-// allowed), as the program writes numbers.
-std::optional<long> wholeInteger(const QString &text)
-{
-    static const QRegularExpression whole(QStringLiteral("^[+-]?[0-9]{1,9}$"));
-    const QString t = text.trimmed();
-    if (!whole.match(t).hasMatch())
-        return std::nullopt;
-    return t.toLong();
-}
-
-// The bar a stored level or TAKE time is restored to.
-QString barName(const QString &key)
-{
-    if (key == QLatin1String("Slider-INT"))
-        return QStringLiteral("intensity bar");
-    if (key == QLatin1String("Slider-MIX"))
-        return QStringLiteral("mix bar");
-    if (key == QLatin1String("Slider-FADE"))
-        return QStringLiteral("fade bar");
-    if (key == QLatin1String("TimeInt"))
-        return QStringLiteral("TAKE interval bar");
-    return QStringLiteral("TAKE on-time bar");
-}
-
-// A switch that only "True" turns on, or only "False" turns off: what a
-// stored text other than those two words was read as; empty for those two.
-QString switchReading(const QString &text, bool onlyTrueTurnsOn)
-{
-    const QString word = text.trimmed().toUpper();
-    if (word == QLatin1String("TRUE") || word == QLatin1String("FALSE"))
-        return {};
-    return onlyTrueTurnsOn ? QStringLiteral("read as False (only True turns it on)")
-                           : QStringLiteral("read as True (only False turns it off)");
-}
-
-// What a stored TQ_Model was read as, when it is not one of the model
-// numbers as the program writes them.
-QString modelReading(const QString &trimmed)
-{
-    const setuprules::ModelRule rule = setuprules::StoredModelRule(trimmed);
-    if (rule.unitModel == 0)
-        return QStringLiteral("names no unit model: the HD layout stays, and no logo can be chosen until the unit "
-                              "says it is the QNDL");
-    if (wholeInteger(trimmed))
-        return {};
-    QString model;
-    switch (rule.unitModel) {
-    case 1:
-        model = QStringLiteral("the VO-1 with one logo store (SD layout)");
-        break;
-    case 5:
-        model = QStringLiteral("the QNDL with 4 logo stores (HD layout)");
-        break;
-    default:
-        model = QStringLiteral("the %1-%2 with %2 logo stores (SD layout)")
-                    .arg(rule.unitModel == 15   ? QStringLiteral("RO")
-                             : rule.unitModel == 31 ? QStringLiteral("ZA")
-                                                    : QStringLiteral("TQ"),
-                         numtext::Plain(rule.unitModel));
-        break;
-    }
-    const qint64 number = qint64(numtext::ReadNumber(trimmed));
-    return QStringLiteral("read as %1, %2").arg(numtext::Plain(number), model);
-}
 
 } // namespace
 
@@ -180,44 +101,18 @@ QString SettingsRestore::correctedList(int which, QStringList &replaced, bool &s
     return text;
 }
 
-QString SettingsRestore::ReplacedListsMessage(const QStringList &replaced, bool saved)
-{
-    if (replaced.isEmpty())
-        return {};
-    const bool one = replaced.size() == 1;
-    return (one ? QStringLiteral("This stored schedule list is") : QStringLiteral("These stored schedule lists are"))
-        + QStringLiteral(" too short to hold the 20 schedule rows: ") + replaced.join(QStringLiteral(", "))
-        + (one ? QStringLiteral(". Tavrix replaced it with its default") : QStringLiteral(". Tavrix replaced each with its default"))
-        + (saved ? QStringLiteral(" and saved that") : QStringLiteral(" for this run, but could not save that"))
-        + (one ? QStringLiteral("; with the default") : QStringLiteral("; with the defaults"))
-        + QStringLiteral(" no schedule row runs. Set the rows again in Schedule View and press SAVE.");
-}
 
-QString SettingsRestore::MisreadMessage(const QStringList &misread, const QString &place)
-{
-    if (misread.isEmpty())
-        return {};
-    const bool one = misread.size() == 1;
-    return (one ? QStringLiteral("This stored setting was read as something other than what it holds: ")
-                : QStringLiteral("These stored settings were read as something other than what they hold: "))
-        + misread.join(QStringLiteral("; "))
-        + (one ? QStringLiteral(". Tavrix uses this reading until the setting is corrected: close Tavrix, correct "
-                                "it in ")
-               : QStringLiteral(". Tavrix uses these readings until the settings are corrected: close Tavrix, "
-                                "correct them in "))
-        + place + QStringLiteral(", then start Tavrix again.");
-}
 
 void SettingsRestore::misread(const QString &key, const QString &text, const QString &reading)
 {
     if (!reading.isEmpty())
-        misread_ << QStringLiteral("%1 was \"%2\": %3").arg(key, shownText(text.trimmed()), reading);
+        misread_ << settingsmisread::Entry(key, text, reading);
 }
 
 void SettingsRestore::checkNumber(const QString &key, const QString &text, long used, long low, long high,
                                   const QString &beyond)
 {
-    const std::optional<long> whole = wholeInteger(text);
+    const std::optional<long> whole = settingsmisread::WholeInteger(text);
     const bool inRange = used >= low && used <= high;
     if (whole && *whole == used && inRange)
         return;
@@ -230,8 +125,15 @@ QString SettingsRestore::correctedColourKey(const QString &key)
     if (text == QLatin1String("0")) {
         text = QStringLiteral("-1");
         settings_.save(key, text);
-        if (key == QLatin1String("Transparent"))
-            settings_.save(QStringLiteral("glColor_1_Key"), text);
+        if (key == QLatin1String("Transparent")) {
+            // The red part goes with it: said when it held a colour.
+            const QString red = QStringLiteral("glColor_1_Key");
+            const QString before = get(red, QStringLiteral("0"));
+            const std::optional<qint32> v = setuprules::NumberOf(before.trimmed());
+            if (v && qBound(0, *v, 255) != 0)
+                keyReplaced_ << settingsmisread::KeyPartReplaced(red, before, QStringLiteral("Transparent"), text);
+            settings_.save(red, text);
+        }
     }
     return text;
 }
@@ -253,6 +155,7 @@ void SettingsRestore::Form_SetUp()
 {
     reporting_ = true;
     misread_.clear();
+    keyReplaced_.clear();
 
     run([&] {
         state_.SDUploadMode = false;
@@ -278,7 +181,7 @@ void SettingsRestore::Form_SetUp()
     restoreShowReply();
     run([&] {
         const QString model = get(QStringLiteral("TQ_Model"), QStringLiteral("5"));
-        misread(QStringLiteral("TQ_Model"), model, modelReading(model.trimmed()));
+        misread(QStringLiteral("TQ_Model"), model, settingsmisread::ModelReading(model.trimmed()));
         layout_.ApplyStoredModel(model.trimmed());
     });
     restoreDiagnostics();
@@ -296,8 +199,9 @@ void SettingsRestore::Form_SetUp()
 
     // One message for every setting read as something else, held under the
     // splash with the rest of what start-up says.
-    if (!misread_.isEmpty())
-        w_.frameError->ShowError(MisreadMessage(misread_, settings_.placeText()), 0, MisreadTitle());
+    if (!misread_.isEmpty() || !keyReplaced_.isEmpty())
+        w_.frameError->ShowError(settingsmisread::Message(misread_, settings_.placeText(), keyReplaced_), 0,
+                                 settingsmisread::Title());
 }
 
 void SettingsRestore::restoreSchedule()
@@ -340,26 +244,26 @@ void SettingsRestore::restoreSchedule()
     // One message for every list replaced, held under the splash with the
     // rest of what start-up says.
     if (!replaced.isEmpty())
-        w_.frameError->ShowError(ReplacedListsMessage(replaced, saved), 0, ReplacedListsTitle());
+        w_.frameError->ShowError(settingsmisread::ReplacedListsMessage(replaced, saved), 0, settingsmisread::ReplacedListsTitle());
 }
 
 void SettingsRestore::restorePreviewOptions()
 {
     run([&] {
         const QString text = get(QStringLiteral("ShowInt"), QStringLiteral("True"));
-        misread(QStringLiteral("ShowInt"), text, switchReading(text, true));
+        misread(QStringLiteral("ShowInt"), text, settingsmisread::SwitchReading(text, true));
         state_.PreviewIntensity = setuprules::SwitchOn(text);
         w_.mnuShowMode[0]->setChecked(state_.PreviewIntensity);
     });
     run([&] {
         const QString text = get(QStringLiteral("ShowMix"), QStringLiteral("False"));
-        misread(QStringLiteral("ShowMix"), text, switchReading(text, true));
+        misread(QStringLiteral("ShowMix"), text, settingsmisread::SwitchReading(text, true));
         state_.PreviewMix = setuprules::SwitchOn(text);
         w_.mnuShowMode[1]->setChecked(state_.PreviewMix);
     });
     run([&] {
         const QString text = get(QStringLiteral("ShowFade"), QStringLiteral("False"));
-        misread(QStringLiteral("ShowFade"), text, switchReading(text, true));
+        misread(QStringLiteral("ShowFade"), text, settingsmisread::SwitchReading(text, true));
         state_.PreviewFade = setuprules::SwitchOn(text);
         w_.mnuShowMode[2]->setChecked(state_.PreviewFade);
     });
@@ -371,7 +275,7 @@ void SettingsRestore::restoreShowReply()
         QAction *showDialog = w_.mnuDiagSub[23];
         showDialog->setCheckable(true);
         const QString text = get(QStringLiteral("ShowReply"), QStringLiteral("False"));
-        misread(QStringLiteral("ShowReply"), text, switchReading(text, true));
+        misread(QStringLiteral("ShowReply"), text, settingsmisread::SwitchReading(text, true));
         if (setuprules::SwitchOn(text)) {
             showDialog->setChecked(true);
             if (WindowHeightTwips(w_) < kReplyStripHeight)
@@ -388,7 +292,7 @@ void SettingsRestore::restoreDiagnostics()
     run([&] { w_.mnuDiag->menuAction()->setVisible(false); });
     run([&] {
         const QString text = get(QStringLiteral("DiagTools"), QStringLiteral("False"));
-        misread(QStringLiteral("DiagTools"), text, switchReading(text, true));
+        misread(QStringLiteral("DiagTools"), text, settingsmisread::SwitchReading(text, true));
         if (setuprules::SwitchOn(text)) {
             w_.mnuDiagTools->setVisible(true);
             w_.lblCount->show();
@@ -435,7 +339,7 @@ void SettingsRestore::restoreSchedulerAndLocks()
 {
     run([&] {
         const QString text = get(QStringLiteral("ScheduleOn"), QStringLiteral("False"));
-        misread(QStringLiteral("ScheduleOn"), text, switchReading(text, true));
+        misread(QStringLiteral("ScheduleOn"), text, settingsmisread::SwitchReading(text, true));
         if (setuprules::SwitchOn(text)) {
             state_.SchedulerRunning = true;
             if (hooks.SetScheduleTimer)
@@ -451,13 +355,13 @@ void SettingsRestore::restoreSchedulerAndLocks()
     });
     run([&] {
         const QString text = get(QStringLiteral("Locked"), QStringLiteral("False"));
-        misread(QStringLiteral("Locked"), text, switchReading(text, false));
+        misread(QStringLiteral("Locked"), text, settingsmisread::SwitchReading(text, false));
         state_.ScheduleLocked = setuprules::SwitchNotFalse(text);
         w_.mnuScheduleEdit[1]->setChecked(state_.ScheduleLocked);
     });
     run([&] {
         const QString text = get(QStringLiteral("PanelLock"), QStringLiteral("False"));
-        misread(QStringLiteral("PanelLock"), text, switchReading(text, false));
+        misread(QStringLiteral("PanelLock"), text, settingsmisread::SwitchReading(text, false));
         if (!setuprules::SwitchNotFalse(text)) {
             state_.PanelLocked = false;
             w_.mnuPanelLock->setChecked(false);
@@ -497,7 +401,7 @@ void SettingsRestore::restoreColourKeys()
             *entry.second = qBound(0L, v, 255L);
         });
         // A part of 0 is kept as "-1".
-        const std::optional<long> whole = wholeInteger(text);
+        const std::optional<long> whole = settingsmisread::WholeInteger(text);
         if (!whole || *whole < -1 || *whole > 255) {
             const std::optional<qint32> v = setuprules::NumberOf(text);
             const bool outside = !v || *v < 0 || *v > 255;
@@ -587,11 +491,11 @@ void SettingsRestore::restoreBars()
                 if (!defaultAboveBar)
                     misread(key, text,
                             QStringLiteral("not a value of the %1 (%2 to %3), so the bar stays at %4")
-                                .arg(barName(key), numtext::Plain(bar->minimum()), numtext::Plain(bar->maximum()),
+                                .arg(settingsmisread::BarName(key), numtext::Plain(bar->minimum()), numtext::Plain(bar->maximum()),
                                      numtext::Plain(bar->value())));
                 fail(key); // out of the bar's range: the bar keeps its value
             }
-            if (!wholeInteger(text))
+            if (!settingsmisread::WholeInteger(text))
                 misread(key, text, QStringLiteral("read as ") + numtext::Plain(*v));
             const int old = bar->value();
             bar->setValue(*v); // the bar's change handler runs if it moved
@@ -667,7 +571,7 @@ void SettingsRestore::restoreGpiAndTrims()
     });
     run([&] {
         const QString text = get(QStringLiteral("Option_Slider"), QStringLiteral("False"));
-        misread(QStringLiteral("Option_Slider"), text, switchReading(text, false));
+        misread(QStringLiteral("Option_Slider"), text, settingsmisread::SwitchReading(text, false));
         if (setuprules::SwitchNotFalse(text)) {
             state_.SyncSliderVisible = true;
             w_.MnuSyncSlider->setVisible(true);

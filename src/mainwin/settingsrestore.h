@@ -3,6 +3,8 @@
 // and the shared state, once, while HoldCommands is set. Values that fail
 // their check are corrected and written back; the restore never stops on a
 // bad value.
+#include "settingsmisread.h"
+
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -34,16 +36,18 @@ public:
     // The six schedule lists, in restore order, and their defaults.
     static const char *const kScheduleLists[6];
     static QString ScheduleListDefault(int which);
-    // What start-up tells when stored schedule lists were replaced by their
-    // defaults; `replaced` holds one "<key> was \"<text>\"" per list, and
-    // `saved` says whether the defaults were written back.
-    static QString ReplacedListsMessage(const QStringList &replaced, bool saved = true);
-    static QString ReplacedListsTitle() { return QStringLiteral("Schedule Not Read!"); }
-    // What start-up tells when stored settings held a text that was read as
-    // something else; `misread` holds one "<key> was \"<text>\": <reading>"
-    // per setting, and `place` says where the settings are kept.
-    static QString MisreadMessage(const QStringList &misread, const QString &place);
-    static QString MisreadTitle() { return QStringLiteral("Settings Not Understood!"); }
+    // What start-up tells of settings it could not take as they are (the
+    // texts are settingsmisread's).
+    static QString ReplacedListsMessage(const QStringList &replaced, bool saved = true)
+    {
+        return settingsmisread::ReplacedListsMessage(replaced, saved);
+    }
+    static QString ReplacedListsTitle() { return settingsmisread::ReplacedListsTitle(); }
+    static QString MisreadMessage(const QStringList &misread, const QString &place)
+    {
+        return settingsmisread::Message(misread, place);
+    }
+    static QString MisreadTitle() { return settingsmisread::Title(); }
 
     SettingsRestore(MainWidgets &w, SharedState &state, SettingsStore &settings, UnitLayout &layout,
                     SlotSelector &selector, Hooks hooks = {});
@@ -95,4 +99,6 @@ private:
     SlotSelector &selector_;
     bool reporting_ = true;
     QStringList misread_;
+    // Stored key colour parts replaced at start (settingsmisread::KeyPartReplaced).
+    QStringList keyReplaced_;
 };

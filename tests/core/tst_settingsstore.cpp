@@ -40,6 +40,8 @@ private slots:
     void defaultLocationFollowsXdg();
     void sameValueLeavesFileAlone();
     void failedWriteToldOnceAndAgainAfterASuccess();
+    void fileInTheWayIsNamed_data();
+    void fileInTheWayIsNamed();
     void unreadableFileToldOnceAndLeftAlone_data();
     void unreadableFileToldOnceAndLeftAlone();
     void failureBeforeTheReportWaitsForIt();
@@ -282,6 +284,41 @@ void TestSettingsStore::failedWriteToldOnceAndAgainAfterASuccess()
     QCOMPARE(told[1].title, QString("Settings Not Saved!"));
     Unblock(folder);
     QCOMPARE(readAll(file), QByteArray("[FormInit]\nA=1\nE=5\n"));
+}
+
+void TestSettingsStore::fileInTheWayIsNamed_data()
+{
+    QTest::addColumn<QString>("blocker"); // the folder a file stands in for
+    QTest::newRow("the settings folder") << "Velmo";
+    QTest::newRow("a folder above it") << "config";
+}
+
+// A file where the settings folder (or one above it) should be: the message
+// names the file in the way and says what to do.
+void TestSettingsStore::fileInTheWayIsNamed()
+{
+    QFETCH(QString, blocker);
+    QTemporaryDir dir;
+    const QString folder = dir.path() + "/config/Velmo";
+    QVERIFY(QDir().mkpath(dir.path() + "/config"));
+    const QString file = blocker == "Velmo" ? folder : dir.path() + "/config";
+    if (blocker == "config")
+        QVERIFY(QDir(file).removeRecursively());
+    writeAll(file, "not a folder");
+    SettingsStore store(folder);
+    QList<Told> told;
+    Listen(store, told);
+    QVERIFY(!store.saveChecked("TQ_Model", "1"));
+    QCOMPARE(told.size(), 1);
+    QCOMPARE(told[0].title, QString("Settings Not Saved!"));
+    const QString path = QDir::toNativeSeparators(file);
+    QVERIFY2(told[0].message.contains("could not be made: a file is in the way, " + path
+                                      + " is a file, not a folder"),
+             qPrintable(told[0].message));
+    QVERIFY2(told[0].message.endsWith("Move or rename the file " + path + "; later changes are then saved."),
+             qPrintable(told[0].message));
+    // The file in the way is left as it was.
+    QCOMPARE(readAll(file), QByteArray("not a folder"));
 }
 
 void TestSettingsStore::unreadableFileToldOnceAndLeftAlone_data()

@@ -179,7 +179,8 @@ void TestQuitSignalE2E::sigtermEndsTheSendFirst()
 
     const qsizetype atSignal = sim.received().size() - before;
     ::kill(pid_t(program.processId()), SIGTERM);
-    // A second signal while the first is carried out: noted, nothing more.
+    // A second signal while the first is carried out ends the program at
+    // once: what is queued (the rows in flight, the trailer) still goes out.
     QTest::qWait(300);
     if (program.state() == QProcess::Running)
         ::kill(pid_t(program.processId()), SIGTERM);

@@ -10,6 +10,8 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QFile>
+#include <QFileInfo>
+#include <QDir>
 #include <QImage>
 #include <QLabel>
 #include <QProgressBar>
@@ -55,6 +57,16 @@ QByteArray fileBytes(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// Stores a w x h picture of a few greys in the HD unit's slot 1 with
+// File > "Send Logo to QNDL": the unit then has a picture to send back.
+bool StorePictureInUnit(SendProgram &p, UnitSimProcess &sim, int width, int height, uint32_t base, int ms)
+{
+    TestPicture picture{width, height, 24, {}, {}};
+    for (int i = 0; i < width * height; ++i)
+        picture.values << uint32_t(base + (i % width) * 0x000101);
+    return StoreOnUnit(p, sim, 1, picture, ms);
+}
+
 } // namespace
 
 class TestUploadE2E : public QObject
@@ -66,6 +78,8 @@ private slots:
     void hdRoundTrip();
     void diagnosticsRequestRefusedMidStream();
     void barFollowsThePictureAtLineSpeed();
+    void quitDuringGetLogoAsks_data();
+    void quitDuringGetLogoAsks();
 
 private:
     bool haveMagick_ = false;
@@ -154,6 +168,12 @@ void TestUploadE2E::hdRoundTrip()
     w.mnuUpLoadLogo->trigger();
     QVERIFY(p.state.HDUploadMode);
     QVERIFY2(WaitFor([&] { return QFile::exists(saved); }, 15000), qPrintable(p.panel()));
+    // The status gives way to the unit's next report; the panel keeps the
+    // file's whole path.
+    const QString note = LogoUpload::SavedNote(QDir::toNativeSeparators(QFileInfo(saved).absoluteFilePath()));
+    QVERIFY2(WaitFor([&] { return !w.lblUpLoadStatus->text().startsWith("Saved as "); }, 10000),
+             qPrintable(w.lblUpLoadStatus->text()));
+    QVERIFY2(p.panel().contains(note), qPrintable(p.panel()));
 
     QImage back(saved);
     QCOMPARE(back.size(), QSize(40, 12));
@@ -233,10 +253,7 @@ void TestUploadE2E::barFollowsThePictureAtLineSpeed()
     SendProgram p(sim, " 5");
     QVERIFY(WaitFor([&] { return p.state.LinkReady && p.window->w.mnuDownloadLogotoRam->isEnabled(); }, 8000));
     MainWidgets &w = p.window->w;
-    TestPicture picture{256, 64, 24, {}, {}};
-    for (int i = 0; i < 256 * 64; ++i)
-        picture.values << uint32_t(0x204060 + (i % 256) * 0x000101);
-    QVERIFY(StoreOnUnit(p, sim, 1, picture, 90000));
+    QVERIFY2(StorePictureInUnit(p, sim, 256, 64, 0x204060, 90000), qPrintable(p.panel()));
 
     struct Seen {
         int bar;
@@ -293,6 +310,72 @@ void TestUploadE2E::barFollowsThePictureAtLineSpeed()
     for (qsizetype i = 1; i < secondsToGo.size(); ++i)
         QVERIFY(secondsToGo.at(i) < secondsToGo.at(i - 1));
     QVERIFY(secondsToGo.last() <= 2);
+}
+
+void TestUploadE2E::quitDuringGetLogoAsks_data()
+{
+    // How the operator or the system asks to quit while the unit sends a
+    // logo back: the close box answered No and then Yes, or a stop signal
+    // (as SIGTERM delivers it), which acts as Yes without a question.
+    QTest::addColumn<bool>("bySignal");
+    QTest::addColumn<int>("com");
+    QTest::newRow("close: No, then Yes") << false << 15;
+    QTest::newRow("stop signal") << true << 16;
+}
+
+void TestUploadE2E::quitDuringGetLogoAsks()
+{
+    QFETCH(bool, bySignal);
+    QFETCH(int, com);
+    UnitSimProcess sim({.model = "hd", .com = com, .pace = true});
+    QVERIFY2(sim.start(), qPrintable(sim.errorString()));
+    SendProgram p(sim, " 5");
+    QVERIFY(WaitFor([&] { return p.state.LinkReady && p.window->w.mnuDownloadLogotoRam->isEnabled(); }, 8000));
+    MainWidgets &w = p.window->w;
+    // 64 x 32: 4 KB each way, about 4 s on the line.
+    QVERIFY2(StorePictureInUnit(p, sim, 64, 32, 0x305070, 30000), qPrintable(p.panel()));
+
+    p.dialogs.files << p.config.filePath("back.bmp");
+    p.dialogs.holdQuestions = true;
+    const qsizetype before = sim.received().size();
+    w.mnuUpLoadLogo->trigger();
+    QVERIFY(WaitFor([&] { return p.state.HDUploadMode && p.state.UploadRxCount > 600; }, 10000));
+    p.dialogs.asked.clear();
+
+    if (bySignal) {
+        p.window->stopAndQuit();
+        QVERIFY(WaitFor([&] { return p.window->unloaded(); }, 5000));
+        QVERIFY2(p.dialogs.asked.isEmpty(), qPrintable(p.dialogs.asked.join('\n')));
+    } else {
+        // The question says how long the unit goes on sending, from what
+        // is still to come of this picture at 960 bytes a second.
+        const qint64 toGo = p.window->logoUpload().secondsToGo();
+        QVERIFY2(toGo >= 1 && toGo <= 4, qPrintable(QString::number(toGo)));
+        p.window->close();
+        QCOMPARE(p.dialogs.openQuestions(), 1);
+        const QString question = p.dialogs.asked.last();
+        const int said = question.section("about ", 1).section(' ', 0, 0).toInt();
+        QVERIFY2(said >= toGo - 1 && said <= toGo, qPrintable(question));
+        QVERIFY2(question.contains("finds the unit only once it has ended"), qPrintable(question));
+        // No: the window stays and the upload goes on.
+        p.dialogs.answerOpen(QMessageBox::No);
+        QTest::qWait(0);
+        QVERIFY(!p.window->unloaded());
+        QVERIFY(p.state.HDUploadMode);
+        const qint64 rx = p.state.UploadRxCount;
+        QVERIFY(WaitFor([&] { return p.state.UploadRxCount > rx + 200; }, 5000));
+        // Asked again, Yes: the window goes at once.
+        p.window->close();
+        QCOMPARE(p.dialogs.openQuestions(), 1);
+        p.dialogs.answerOpen(QMessageBox::Yes);
+        QVERIFY(WaitFor([&] { return p.window->unloaded(); }, 5000));
+    }
+    QVERIFY(!p.port.isOpen());
+    // At the unit since the request: the request once, polls, nothing else.
+    const QByteArray after = sim.received().mid(before);
+    QVERIFY(after.startsWith("    KZU"));
+    QCOMPARE(after.count("KZU"), 1);
+    QVERIFY(!QFile::exists(p.config.filePath("back.bmp")));
 }
 
 QTEST_MAIN(TestUploadE2E)

@@ -1,6 +1,7 @@
 // The serial port on pseudo-terminals linked as comN in a ports folder.
 #include "link/portmessages.h"
 #include "link/serialportcontrol.h"
+#include "mainwin/quitsignals.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -16,6 +17,8 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <poll.h>
+#include <pthread.h>
+#include <csignal>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -118,6 +121,7 @@ private slots:
     void deviceNameOfAPort();
     void dtrRtsOnPtyAreNotErrors();
     void closeDrainsQueuedOutput();
+    void secondStopEndsAStuckCloseAtOnce();
     void peerHangUpClosesOnce();
     void purgeInputKeepsOutput();
 
@@ -360,6 +364,47 @@ void TestSerialPort::dtrRtsOnPtyAreNotErrors()
     QCOMPARE(failed.count(), 0);
     port.setDtr(false);
     QVERIFY(!port.dtr());
+}
+
+// The far end takes nothing (a stuck line) and the close waits for the line;
+// a stop signal while the program is already stopping ends that wait at
+// once: what the driver took stays queued for the unit, nothing is thrown
+// away, and the close does not wait out the line time (about 25 s here).
+void TestSerialPort::secondStopEndsAStuckCloseAtOnce()
+{
+    Peer p;
+    QVERIFY(p.create(dir_.path(), 3));
+    SerialPortControl port;
+    QVERIFY2(openFresh(port, 3), qPrintable(port.lastErrorText()));
+    QByteArray big;
+    for (int i = 0; i < 24 * 1024; ++i)
+        big.append(char(i * 7));
+    QCOMPARE(port.write(big), qint64(big.size()));
+    QuitSignals quitSignals;
+    QVERIFY(quitSignals.installed());
+    QuitSignals::setStopping(true);
+    const pthread_t mainThread = ::pthread_self();
+    std::thread stopper([mainThread] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        ::pthread_kill(mainThread, SIGTERM);
+    });
+    QSignalSpy cutOff(&port, &IPort::outputCutOff);
+    QElapsedTimer t;
+    t.start();
+    port.close();
+    const qint64 closeMs = t.elapsed();
+    stopper.join();
+    const bool abandoned = LineWaitsAbandoned;
+    QuitSignals::setStopping(false);
+    LineWaitsAbandoned = 0;
+    QVERIFY(abandoned);
+    QVERIFY(!port.isOpen());
+    QVERIFY2(closeMs < 5000, qPrintable(QString::number(closeMs)));
+    QCOMPARE(cutOff.count(), 0);
+    // What reached the driver before the close is there for the unit, in order.
+    const QByteArray got = p.read(big.size(), 500);
+    QVERIFY(!got.isEmpty());
+    QVERIFY(big.startsWith(got));
 }
 
 void TestSerialPort::closeDrainsQueuedOutput()

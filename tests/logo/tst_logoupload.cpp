@@ -446,10 +446,13 @@ void TestLogoUpload::failedSaveAsksAgain()
     rig.settle();
     QCOMPARE(rig.dialogs.asked,
              (QStringList{kSaveCaption, "Save Logo As: not saved, choose another folder or name"}));
-    QCOMPARE(rig.panelTitle(), QStringLiteral("mnuSaveLogoDisk"));
+    // The failure stays in the panel; a save at the second name adds the
+    // note naming the file under its own title.
+    QCOMPARE(rig.panelTitle(), cancelSecond ? QStringLiteral("mnuSaveLogoDisk") : QStringLiteral("Task Done"));
     QVERIFY2(rig.panelText().startsWith("Could not create " + bad + ": "), qPrintable(rig.panelText()));
-    QVERIFY(rig.panelText().endsWith(". Nothing was changed on disk; choose another folder or name in the save "
-                                     "window, or cancel it to give the picture up."));
+    QVERIFY2(rig.panelText().contains(". Nothing was changed on disk; choose another folder or name in the save "
+                                      "window, or cancel it to give the picture up."),
+             qPrintable(rig.panelText()));
     QVERIFY(!QFile::exists(bad));
     if (cancelSecond) {
         QVERIFY(!QFile::exists(good));
@@ -457,6 +460,8 @@ void TestLogoUpload::failedSaveAsksAgain()
         return;
     }
     QCOMPARE(rig.w.lblUpLoadStatus->text(), savedStatus(rig.w.lblUpLoadStatus, good));
+    QVERIFY2(rig.panelText().endsWith(LogoUpload::SavedNote(QDir::toNativeSeparators(good))),
+             qPrintable(rig.panelText()));
     if (hd) {
         QImage img(good);
         QCOMPARE(img.size(), QSize(16, 4));

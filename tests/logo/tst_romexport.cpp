@@ -311,7 +311,10 @@ void TestRomExport::writtenWithNoUnit()
     QCOMPARE(f.readAll(), QByteArray("BOXROM.INIT_00 = 256'h92484924 ,\r\n"
                                      "BOXROM.INIT_01 = 256'h24929249 ;\r\n"));
     QCOMPARE(rig.port.sent(), QByteArray());
-    QVERIFY(!rig.panelShown());
+    // The panel names the file written, with its whole path.
+    QVERIFY(rig.panelShown());
+    QCOMPARE(rig.panelTitle(), QStringLiteral("Task Done"));
+    QCOMPARE(rig.panelText(), "The image text file was written: " + QDir::toNativeSeparators(QFileInfo(f).absoluteFilePath()));
     QVERIFY(!rig.state.SuspendTraffic);
     QVERIFY(!rig.state.LogoTransferRunning);
     QVERIFY(!rig.rom.CreateTxtFile);

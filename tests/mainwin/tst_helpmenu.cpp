@@ -61,6 +61,8 @@ private slots:
     void guideOpens();
     void guideMissing();
     void guideWithoutReader();
+    void openerFindsNoReader_data();
+    void openerFindsNoReader();
     void banner();
     void bannerWhileHeld();
     void bannerDuringTransfer();
@@ -181,6 +183,58 @@ void TestHelpMenu::guideWithoutReader()
     QCOMPARE(f.opened.size(), 1);
     QCOMPARE(f.dialogs.asked.size(), 1);
     QVERIFY(f.dialogs.asked.first().contains("could not be opened"));
+}
+
+void TestHelpMenu::openerFindsNoReader_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("why");
+    QTest::newRow("no reader (3)") << 3 << "found no program that reads this kind of file";
+    QTest::newRow("reader failed (4)") << 4 << "started a program that failed";
+    QTest::newRow("opened (0)") << 0 << "";
+}
+
+// The desktop's opener takes the guide and ends later: a non-zero status
+// (xdg-open's 3: no program for the file) is told in the panel with what to
+// do; 0 says nothing.
+void TestHelpMenu::openerFindsNoReader()
+{
+    QFETCH(int, status);
+    QFETCH(QString, why);
+    Fixture f;
+    QFile pdf(f.guidePath());
+    QVERIFY(pdf.open(QIODevice::WriteOnly));
+    pdf.write("%PDF-1.4\n");
+    pdf.close();
+    const QString opener = QDir(f.dir.path()).filePath("opener");
+    const QString seen = QDir(f.dir.path()).filePath("seen");
+    QFile script(opener);
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write(QStringLiteral("#!/bin/sh\nprintf '%s' \"$1\" > '%1'\nexit %2\n").arg(seen).arg(status).toUtf8());
+    script.close();
+    QVERIFY(script.setPermissions(script.permissions() | QFileDevice::ExeOwner));
+    f.help().openUrl = OpenWithDesktop;
+    f.help().openerProgram = opener;
+    f.win->w.mnuManual->trigger();
+    const auto handed = [&] {
+        QFile got(seen);
+        return got.open(QIODevice::ReadOnly) ? got.readAll() : QByteArray();
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(handed(), f.guidePath().toLocal8Bit(), 10000);
+    QVERIFY(f.dialogs.asked.isEmpty());
+    if (status == 0) {
+        // Let the opener's end come in: nothing is told.
+        QTest::qWait(300);
+        QVERIFY(!f.win->w.frameError->state().visible());
+        return;
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(f.win->w.frameError->state().visible(), 10000);
+    QCOMPARE(f.win->w.frameError->state().title(), QStringLiteral("User Guide"));
+    const QString text = f.win->w.frameError->state().text();
+    QCOMPARE(text, OpenerFailedText(opener, f.guidePath(), status));
+    QVERIFY2(text.contains(QDir::toNativeSeparators(f.guidePath()) + " was not opened: the desktop's opener (opener) "
+                           + why + ". Install a PDF reader"),
+             qPrintable(text));
 }
 
 void TestHelpMenu::banner()

@@ -337,29 +337,44 @@ void TestSettingsRestore::oneBitColour()
 
 void TestSettingsRestore::colourKeys_data()
 {
-    QTest::addColumn<QStringList>("stored"); // Transparent, R, G, B
+    QTest::addColumn<QStringList>("stored"); // Transparent, R, G, B ("" = no line)
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QStringList>("after");
+    QTest::addColumn<bool>("toldReplaced"); // the red part's replacement is told at start
     QTest::newRow("Transparent 0 resets R") << QStringList{"0", " 100", " 20", " 30"}
                                             << "Color Key R,G,B = (0,20,30)"
-                                            << QStringList{"-1", "-1", " 20", " 30"};
+                                            << QStringList{"-1", "-1", " 20", " 30"} << true;
+    QTest::newRow("no Transparent line resets R") << QStringList{"", "100", " 20", " 30"}
+                                                  << "Color Key R,G,B = (0,20,30)"
+                                                  << QStringList{"-1", "-1", " 20", " 30"} << true;
+    QTest::newRow("R of 0 is no loss") << QStringList{"", "-1", " 20", " 30"} << "Color Key R,G,B = (0,20,30)"
+                                       << QStringList{"-1", "-1", " 20", " 30"} << false;
     QTest::newRow("clamped") << QStringList{" 5", " 300", "-5", "0"} << "Color Key R,G,B = (255,0,0)"
-                             << QStringList{" 5", " 300", "-5", "-1"};
+                             << QStringList{" 5", " 300", "-5", "-1"} << false;
 }
 
 void TestSettingsRestore::colourKeys()
 {
     QFETCH(QStringList, stored);
+    QFETCH(bool, toldReplaced);
     ModelRig rig;
     const QStringList keys{"Transparent", "glColor_1_Key", "glColor_2_Key", "glColor_3_Key"};
     for (int i = 0; i < 4; ++i)
-        rig.settings.save(keys[i], stored[i]);
+        if (!stored[i].isEmpty())
+            rig.settings.save(keys[i], stored[i]);
     rig.startUp();
     QTEST(rig.w.mnu_Transparent->text(), "caption");
     QFETCH(QStringList, after);
     const auto values = rig.stored();
     for (int i = 0; i < 4; ++i)
         QCOMPARE(values.value(keys[i]), after[i]);
+    const QString told = settingsmisread::KeyPartReplaced("glColor_1_Key", stored[1], "Transparent", "-1");
+    QCOMPARE(rig.errorText().contains(told), toldReplaced);
+    if (toldReplaced) {
+        QCOMPARE(rig.errorTitle(), SettingsRestore::MisreadTitle());
+        QVERIFY2(rig.errorText().contains("set the key colour again with Logo > \"Color Key R,G,B = (...)\""),
+                 qPrintable(rig.errorText()));
+    }
 }
 
 void TestSettingsRestore::scheduleLists()

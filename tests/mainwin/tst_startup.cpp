@@ -17,6 +17,7 @@
 #include "mainwin/quitsignals.h"
 #include "mainwin/settingsrestore.h"
 #include "mainwin/startuprules.h"
+#include "schedule/dstrules.h"
 
 #include <QAction>
 #include <QGroupBox>
@@ -27,6 +28,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QUuid>
 #include <QtTest>
 
 #include <csignal>
@@ -103,6 +105,8 @@ private slots:
     void signalClosesAsExit();
     void signalClosesAnOpenBoxFirst();
     void signalDuringLoadActsAfterIt();
+    void signalClosesThePromptSendingNothing_data();
+    void signalClosesThePromptSendingNothing();
     void ignoredSignalStaysIgnored();
     void startupMessagesOutlastTheSplash_data();
     void startupMessagesOutlastTheSplash();
@@ -377,7 +381,7 @@ void TestStartup::signalClosesAsExit()
     const QByteArray saved = f.file();
     port.calls.clear();
     ::kill(::getpid(), signalNumber);
-    // A second one while the first is carried out changes nothing.
+    // A second one while the first is carried out ends it at once.
     ::kill(::getpid(), signalNumber);
     QTRY_VERIFY_WITH_TIMEOUT(win->unloaded(), 5000);
     QTest::qWait(50);
@@ -410,6 +414,79 @@ void TestStartup::signalClosesAnOpenBoxFirst()
     QVERIFY(!win->unloaded());
     QTRY_VERIFY_WITH_TIMEOUT(win->unloaded(), 5000);
     QVERIFY(!port.isOpen());
+}
+
+void TestStartup::signalClosesThePromptSendingNothing_data()
+{
+    QTest::addColumn<bool>("bySignal");
+    QTest::newRow("Cancel clicked: the stored rules go out") << false;
+    QTest::newRow("SIGTERM: nothing goes out") << true;
+}
+
+// Daylight Saving Time Setup's prompts: Cancel keeps the stored rules and
+// sends them; a stop signal closes the prompt as Cancel does, but nothing
+// is sent on the way out.
+void TestStartup::signalClosesThePromptSendingNothing()
+{
+    QFETCH(bool, bySignal);
+    ::signal(SIGTERM, SIG_DFL);
+    Fixture f;
+    FakePort port;
+    port.present << 1;
+    f.settings.save("ComPort", " 1");
+    f.settings.save("DST_SpringDate", "3,0,8");
+    f.settings.save("DST_FallDate", "11,0,1");
+    QuitSignals quitSignals;
+    // The real prompt, a modal window with its own loop.
+    auto win = std::make_unique<frmTavrix4>(frmTavrix4::Env{f.state, f.settings, f.clock, nullptr, &port,
+                                                            {"tavrix"},
+                                                            "tavrix-test-" + QUuid::createUuid().toString(QUuid::Id128)});
+    quitSignals.setReceived([&](int) { win->stopAndQuit(); });
+    win->Form_Load();
+    win->tmrSplash->stop();
+    win->tmr_Delay->stop();
+    win->show();
+    QVERIFY(port.isOpen());
+    const QByteArray saved = f.file();
+    port.clearRecord();
+
+    int prompts = 0;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal || modal->objectName() != "frmEnterData" || modal->property("seen").toBool())
+            return;
+        modal->setProperty("seen", true);
+        ++prompts;
+        if (bySignal) {
+            if (prompts == 1) // the second prompt is closed by the stop itself
+                ::kill(::getpid(), SIGTERM);
+        } else
+            QTest::mouseClick(modal->findChild<QPushButton *>("btn_Cancel"), Qt::LeftButton);
+    });
+    answer.start(50);
+    QTimer failSafe;
+    failSafe.setSingleShot(true);
+    QObject::connect(&failSafe, &QTimer::timeout, [] {
+        if (QWidget *modal = QApplication::activeModalWidget())
+            modal->close();
+    });
+    failSafe.start(10000);
+    win->w.mnu_dst_setup->trigger();
+    answer.stop();
+    QVERIFY(failSafe.isActive()); // every prompt went by the answer, none by the fail-safe
+    const QByteArray command = dstrules::DstCommand("3,0,8", "11,0,1").command;
+    QVERIFY(!command.isEmpty());
+    if (bySignal) {
+        QTRY_VERIFY_WITH_TIMEOUT(win->unloaded(), 5000);
+        QVERIFY2(!port.sent().contains(command), port.sent().constData());
+        QCOMPARE(port.sent(), QByteArray());
+    } else {
+        QCOMPARE(prompts, 2);
+        QVERIFY2(port.sent().contains(command), port.sent().constData());
+        QVERIFY(!win->unloaded());
+    }
+    QCOMPARE(f.file(), saved);
 }
 
 // Told to stop while the start-up runs (its port probe lets events in):

@@ -7,6 +7,7 @@
 #include "core/settingsstore.h"
 #include "core/sharedstate.h"
 #include "link/fakeport.h"
+#include "link/portmanager.h"
 #include "mainwin/frmtavrix4.h"
 
 #include <QTemporaryDir>
@@ -51,7 +52,7 @@ struct SchedRig {
     void linkUp()
     {
         if (!port.isOpen())
-            port.open(3);
+            window->ports().StartCom(); // as the heartbeat's reopen does
         state.LinkReady = true;
         port.clearRecord();
     }

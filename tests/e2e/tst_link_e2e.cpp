@@ -66,6 +66,7 @@ private slots:
     void typedPositionReadsBack();
     void typingInAPositionBoxWhilePolling();
     void comSearchFindsAUnitThatCameLater();
+    void comSearchTicksThePortInUse();
 };
 
 void TestLinkE2E::initTestCase()
@@ -442,6 +443,83 @@ void TestLinkE2E::comSearchFindsAUnitThatCameLater()
     QVERIFY(waitFor([&] { return state.LinkReady; }, 8000));
     QVERIFY(waitFor([&] { return sim.received().contains("ARC    KZS    "); }, 10000));
     QCOMPARE(settings.get("ComPort", ""), QStringLiteral(" 2"));
+}
+
+// COM3 in use, COM2 there too; then COM2 is unplugged and a unit appears on
+// COM4. Com Search lists COM3 and COM4, the check mark stays on COM3 (the
+// port in use, now the first item), the polls still go to COM3 and the
+// search ends with a note naming what it found.
+void TestLinkE2E::comSearchTicksThePortInUse()
+{
+    UnitSimProcess sim2({.model = "hd", .com = 2});
+    UnitSimProcess sim3({.model = "hd", .com = 3});
+    UnitSimProcess sim4({.model = "hd", .com = 4}); // plugged in later
+    QVERIFY2(sim2.start(), qPrintable(sim2.errorString()));
+    QVERIFY2(sim3.start(), qPrintable(sim3.errorString()));
+    // One ports folder for the three; every other COM number is absent.
+    QTemporaryDir ports;
+    auto link = [&](int com, const QString &target) {
+        const QString entry = QDir(ports.path()).filePath(QStringLiteral("com%1").arg(com));
+        QFile::remove(entry);
+        return QFile::link(target, entry);
+    };
+    for (int n = 1; n <= 16; ++n)
+        QVERIFY(link(n, QStringLiteral("/dev/serial/by-id/usb-absent-%1-if00-port0").arg(n)));
+    QVERIFY(link(2, sim2.linkPath()));
+    QVERIFY(link(3, sim3.linkPath()));
+    QVERIFY(link(4, sim4.linkPath()));
+    qputenv("TAVRIX_COM_DIR", ports.path().toLocal8Bit());
+
+    QTemporaryDir config;
+    SharedState state;
+    SettingsStore settings{config.path()};
+    settings.save("ComPort", " 3");
+    settings.save("TQ_Model", " 5");
+    ClockSource clock;
+    ScriptedDialogs dialogs;
+    SerialPortControl port;
+    frmTavrix4 window(frmTavrix4::Env{state, settings, clock, &dialogs, &port, {"tavrix"},
+                                      "tavrix-e2e-" + QUuid::createUuid().toString(QUuid::Id128)});
+    window.Form_Load();
+    window.tmrSplash->stop(); // no splash over the window
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    MainWidgets &w = window.w;
+    auto menu = [&] {
+        QStringList items;
+        for (int k = 1; k <= 12; ++k)
+            if (w.mnuCOMsel[k]->isVisible())
+                items << w.mnuCOMsel[k]->text() + (w.mnuCOMsel[k]->isChecked() ? "*" : "");
+        return items.join(", ");
+    };
+    QCOMPARE(menu(), QStringLiteral("COM&2, COM&3*"));
+    QVERIFY(waitFor([&] { return state.LinkReady; }, 6000));
+    QVERIFY(waitFor([&] { return sim3.received().contains("ART    "); }, 10000));
+
+    sim2.stop();
+    QVERIFY(link(2, QStringLiteral("/dev/serial/by-id/usb-absent-2-if00-port0"))); // unplugged
+    QVERIFY2(sim4.start(), qPrintable(sim4.errorString()));
+
+    // Com Search, with the mouse.
+    QMenuBar *bar = window.menuBar();
+    const QPoint at = bar->mapTo(&window, bar->actionGeometry(w.mnucom_Search->menuAction()).center());
+    QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, at);
+    QTRY_VERIFY(w.mnucom_Search->isVisible());
+    QVERIFY(QTest::qWaitForWindowExposed(w.mnucom_Search));
+    QTest::mouseClick(w.mnucom_Search->windowHandle(), Qt::LeftButton, {},
+                      w.mnucom_Search->actionGeometry(w.mnuCOM_begin).center());
+    QVERIFY(waitFor([&] { return menu().contains("COM&4"); }, 10000));
+    QCOMPARE(menu(), QStringLiteral("COM&3*, COM&4"));
+    QCOMPARE(state.CommPortNo, 3);
+    QCOMPARE(w.frameError->state().title(), QStringLiteral("Task Done"));
+    QCOMPARE(w.frameError->state().newest(),
+             QStringLiteral("Port search done: COM3 and COM4 are listed in the Com Select menu. COM3 is the port "
+                            "in use."));
+
+    // The polls go on to COM3; COM4 was only looked at.
+    const qsizetype before = sim3.received().size();
+    QVERIFY(waitFor([&] { return sim3.received().mid(before).contains("ART    "); }, 10000));
+    QVERIFY(!sim4.received().contains("ART    "));
 }
 
 QTEST_MAIN(TestLinkE2E)

@@ -220,9 +220,16 @@ Note SearchDone(const SearchFindings &f, const QString &serialGroup)
                        + QStringLiteral(" listed in the Com Select menu.");
         if (f.chosen > 0 && f.chosenOpen)
             text += QStringLiteral(" COM%1 is the port in use.").arg(f.chosen);
-        else if (f.chosen > 0 && !f.found.contains(f.chosen))
-            text += QStringLiteral(" COM%1, the port chosen, was not found: choose the unit's port there.")
-                        .arg(f.chosen);
+        else if (f.chosen > 0 && !f.found.contains(f.chosen)) {
+            text += QStringLiteral(" COM%1, the port chosen, ").arg(f.chosen);
+            const auto it = std::find_if(f.notDevices.begin(), f.notDevices.end(),
+                                         [&](const SearchFindings::NotDevicePort &p) { return p.com == f.chosen; });
+            if (it != f.notDevices.end())
+                text += QStringLiteral("is not listed: ") + NoSerialDevice(it->path, it->kind)
+                        + QStringLiteral(" Choose the unit's port there.");
+            else
+                text += QStringLiteral("was not found: choose the unit's port there.");
+        }
         else if (f.chosen <= 0)
             text += QStringLiteral(" Choose the unit's port there.");
         if (!f.held.isEmpty())

@@ -661,6 +661,10 @@ void TestPortManager::searchEndsWithANote_data()
         << QList<int>{4} << 0 << 6 << 2 << "Task Done"
         << "Port search done: COM4 is listed in the Com Select menu. COM2, the port chosen, was not found: choose "
            "the unit's port there. COM6 is held by another program.";
+    QTest::newRow("found, the chosen one a folder") << QList<int>{4} << 0 << 0 << -3 << "Task Done"
+                                                    << "Port search done: COM4 is listed in the Com Select menu. "
+                                                       "COM3, the port chosen, is not listed: /srv/com3 is a folder, "
+                                                       "not a serial device. Choose the unit's port there.";
     QTest::newRow("none") << QList<int>{} << 0 << 0 << 3 << "Communication Error!"
                           << "Port search found no port that can be used. No serial device is there for COM1 to "
                              "COM16: plug in the unit's cable or adapter, or link its device into the ports folder "
@@ -692,6 +696,12 @@ void TestPortManager::searchEndsWithANote()
     }
     if (held > 0)
         f.port.openErrors[held] = IPort::OpenError::InUse;
+    if (chosen < 0) { // its path is a folder
+        chosen = -chosen;
+        f.port.devices[chosen] = "/srv/com" + QString::number(chosen);
+        f.port.openErrors[chosen] = IPort::OpenError::NotDevice;
+        f.port.pathKinds[chosen] = portmsg::PathKind::Folder;
+    }
     f.state.CommPortNo = chosen;
     f.w.mnuCOM_begin->trigger();
     f.ticks(1);

@@ -29,6 +29,7 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QApplication>
+#include <memory>
 #include <QWindow>
 #include <QtTest>
 #include <sys/resource.h>
@@ -48,6 +49,50 @@ using Program = e2e::SendProgram;
 bool waitFor(const std::function<bool()> &cond, int ms)
 {
     return e2e::WaitFor(cond, ms);
+}
+
+// The program with `comPort` stored and the HD unit's model, its window
+// shown as a person sees it (no splash over it).
+struct ShownProgram {
+    QTemporaryDir config;
+    SharedState state;
+    SettingsStore settings{config.path()};
+    ClockSource clock;
+    ScriptedDialogs dialogs;
+    SerialPortControl port;
+    std::unique_ptr<frmTavrix4> window;
+
+    explicit ShownProgram(const QString &comPort)
+    {
+        settings.save("ComPort", comPort);
+        settings.save("TQ_Model", " 5");
+        window = std::make_unique<frmTavrix4>(frmTavrix4::Env{
+            state, settings, clock, &dialogs, &port, {"tavrix"},
+            "tavrix-e2e-" + QUuid::createUuid().toString(QUuid::Id128)});
+        window->Form_Load();
+        window->tmrSplash->stop();
+        window->show();
+    }
+};
+
+// Opens `menu` from the menu bar and clicks `item`, with the mouse; true
+// when the menu opened and closed again. A click on the bar that a busy
+// machine let pass without opening the menu is given again, as a person
+// would.
+bool ChooseWithMouse(frmTavrix4 &window, QMenu *menu, QAction *item)
+{
+    if (!menu || !item)
+        return false;
+    QMenuBar *bar = window.menuBar();
+    const QPoint at = bar->mapTo(&window, bar->actionGeometry(menu->menuAction()).center());
+    for (int attempt = 0; attempt < 3 && !menu->isVisible(); ++attempt) {
+        QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, at);
+        QTest::qWaitFor([&] { return menu->isVisible(); }, 3000);
+    }
+    if (!menu->isVisible() || !QTest::qWaitForWindowExposed(menu))
+        return false;
+    QTest::mouseClick(menu->windowHandle(), Qt::LeftButton, {}, menu->actionGeometry(item).center());
+    return QTest::qWaitFor([&] { return !menu->isVisible(); }, 5000);
 }
 
 } // namespace
@@ -392,19 +437,10 @@ void TestLinkE2E::comSearchFindsAUnitThatCameLater()
     QVERIFY(::symlink("/dev/serial/by-id/usb-absent-unit-if00-port0", absent.constData()) == 0);
     qputenv("TAVRIX_COM_DIR", sim.portsDir().toLocal8Bit());
 
-    QTemporaryDir config;
-    SharedState state;
-    SettingsStore settings{config.path()};
-    settings.save("ComPort", " 1");
-    settings.save("TQ_Model", " 5");
-    ClockSource clock;
-    ScriptedDialogs dialogs;
-    SerialPortControl port;
-    frmTavrix4 window(frmTavrix4::Env{state, settings, clock, &dialogs, &port, {"tavrix"},
-                                      "tavrix-e2e-" + QUuid::createUuid().toString(QUuid::Id128)});
-    window.Form_Load();
-    window.tmrSplash->stop(); // no splash over the window
-    window.show();
+    ShownProgram p(" 1");
+    frmTavrix4 &window = *p.window;
+    SharedState &state = p.state;
+    SettingsStore &settings = p.settings;
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     MainWidgets &w = window.w;
     auto listed = [&](const QString &caption) -> QAction * {
@@ -424,21 +460,12 @@ void TestLinkE2E::comSearchFindsAUnitThatCameLater()
     // Com Search, then its one item, with the mouse.
     QElapsedTimer t;
     t.start();
-    auto choose = [&](QMenu *menu, QAction *item) {
-        QMenuBar *bar = window.menuBar();
-        const QPoint at = bar->mapTo(&window, bar->actionGeometry(menu->menuAction()).center());
-        QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, at);
-        QTRY_VERIFY(menu->isVisible());
-        QVERIFY(QTest::qWaitForWindowExposed(menu));
-        QTest::mouseClick(menu->windowHandle(), Qt::LeftButton, {}, menu->actionGeometry(item).center());
-        QTRY_VERIFY(!menu->isVisible());
-    };
-    choose(w.mnucom_Search, w.mnuCOM_begin);
+    QVERIFY(ChooseWithMouse(window, w.mnucom_Search, w.mnuCOM_begin));
     QVERIFY(waitFor([&] { return listed("COM&2") != nullptr; }, 40000));
     QVERIFY2(t.elapsed() < 40000, qPrintable(QString::number(t.elapsed())));
 
     // Chosen from Com Select: the link comes up on COM2 and the unit is polled.
-    choose(w.mnuCOM, listed("COM&2"));
+    QVERIFY(ChooseWithMouse(window, w.mnuCOM, listed("COM&2")));
     QCOMPARE(state.CommPortNo, 2);
     QVERIFY(waitFor([&] { return state.LinkReady; }, 8000));
     QVERIFY(waitFor([&] { return sim.received().contains("ARC    KZS    "); }, 10000));
@@ -470,19 +497,9 @@ void TestLinkE2E::comSearchTicksThePortInUse()
     QVERIFY(link(4, sim4.linkPath()));
     qputenv("TAVRIX_COM_DIR", ports.path().toLocal8Bit());
 
-    QTemporaryDir config;
-    SharedState state;
-    SettingsStore settings{config.path()};
-    settings.save("ComPort", " 3");
-    settings.save("TQ_Model", " 5");
-    ClockSource clock;
-    ScriptedDialogs dialogs;
-    SerialPortControl port;
-    frmTavrix4 window(frmTavrix4::Env{state, settings, clock, &dialogs, &port, {"tavrix"},
-                                      "tavrix-e2e-" + QUuid::createUuid().toString(QUuid::Id128)});
-    window.Form_Load();
-    window.tmrSplash->stop(); // no splash over the window
-    window.show();
+    ShownProgram p(" 3");
+    frmTavrix4 &window = *p.window;
+    SharedState &state = p.state;
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     MainWidgets &w = window.w;
     auto menu = [&] {
@@ -500,14 +517,7 @@ void TestLinkE2E::comSearchTicksThePortInUse()
     QVERIFY(link(2, QStringLiteral("/dev/serial/by-id/usb-absent-2-if00-port0"))); // unplugged
     QVERIFY2(sim4.start(), qPrintable(sim4.errorString()));
 
-    // Com Search, with the mouse.
-    QMenuBar *bar = window.menuBar();
-    const QPoint at = bar->mapTo(&window, bar->actionGeometry(w.mnucom_Search->menuAction()).center());
-    QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, at);
-    QTRY_VERIFY(w.mnucom_Search->isVisible());
-    QVERIFY(QTest::qWaitForWindowExposed(w.mnucom_Search));
-    QTest::mouseClick(w.mnucom_Search->windowHandle(), Qt::LeftButton, {},
-                      w.mnucom_Search->actionGeometry(w.mnuCOM_begin).center());
+    QVERIFY(ChooseWithMouse(window, w.mnucom_Search, w.mnuCOM_begin));
     QVERIFY(waitFor([&] { return menu().contains("COM&4"); }, 10000));
     QCOMPARE(menu(), QStringLiteral("COM&3*, COM&4"));
     QCOMPARE(state.CommPortNo, 3);

@@ -90,8 +90,9 @@ bool Transport::SendCom(const QByteArray &s, Pace pace)
             // send, or the close, deals with them.
             if (wentOut && pace == Pace::Paced)
                 LinePacer(port).waitForRoom();
-        } else
+        } else {
             colour::setBackColour(w.txtCom, colour::Red);
+        }
     } else {
         colour::setBackColour(w.txtCom, colour::Red);
         if (w.window)

@@ -30,6 +30,8 @@ public:
     // Bytes that have left the port but not yet the line (a driver's queue,
     // the line time of the last bytes): counted by outputPending().
     qint64 linePending = 0;
+    // What is at the path of a NotDevice port (a file when not given).
+    QMap<int, portmsg::PathKind> pathKinds;
     // The device each port stands for; "/dev/fakeN" when not given.
     QMap<int, QString> devices;
     // When set, open() throws (a port layer that fails in an unforeseen way).
@@ -59,6 +61,10 @@ public:
     OpenError lastOpenError() const override { return openError_; }
     QString lastErrorText() const override { return errorText_; }
     portmsg::DeviceAccess lastAccess() const override { return access_; }
+    portmsg::PathKind lastPathKind() const override
+    {
+        return pathKinds.value(number_, portmsg::PathKind::File);
+    }
     void close() override;
     bool isOpen() const override { return open_; }
     int portNumber() const override { return number_; }

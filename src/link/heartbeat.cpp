@@ -209,7 +209,7 @@ void Heartbeat::poll()
     if (st.ComRescanRequest) {
         st.ComRescanRequest = false;
         if (ctx_.ports)
-            ctx_.ports->DetermineValidPorts();
+            ctx_.ports->ComSearch();
     }
 }
 

@@ -19,8 +19,9 @@ class IPort : public QObject
 {
     Q_OBJECT
 public:
-    // NoAccess: the device is there but closed to this user.
-    enum class OpenError { None, NoDevice, InUse, NoAccess, Other };
+    // NoAccess: the device is there but closed to this user. NotDevice: the
+    // port's path is there but is no device (a file, a folder).
+    enum class OpenError { None, NoDevice, NotDevice, InUse, NoAccess, Other };
 
     // What the 9600-baud line carries: 10 bits a byte (start, 8 data,
     // stop), so 960 bytes a second.
@@ -37,6 +38,8 @@ public:
     // After an open failed with NoAccess: the device and who may use it
     // (an empty group when the device could not be looked at).
     virtual portmsg::DeviceAccess lastAccess() const { return {}; }
+    // After an open failed with NotDevice: what is at the port's path.
+    virtual portmsg::PathKind lastPathKind() const { return portmsg::PathKind::Other; }
     // The system's group for serial lines ("dialout", or "uucp").
     virtual QString serialGroup() const { return QStringLiteral("dialout"); }
     // Closes the port; output still queued is sent first, waiting at most the

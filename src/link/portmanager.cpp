@@ -122,6 +122,9 @@ void PortManager::StartCom()
             case IPort::OpenError::NoDevice:
                 msg = portmsg::NoDevice(st.CommPortNo, port.deviceName(st.CommPortNo));
                 break;
+            case IPort::OpenError::NotDevice:
+                msg = portmsg::NotADevice(st.CommPortNo, port.deviceName(st.CommPortNo), port.lastPathKind());
+                break;
             case IPort::OpenError::InUse:
                 msg = portmsg::InUse(st.CommPortNo);
                 break;
@@ -167,6 +170,16 @@ void PortManager::tmrComInit_Timer()
 
 void PortManager::DetermineValidPorts()
 {
+    determine(false);
+}
+
+void PortManager::ComSearch()
+{
+    determine(true);
+}
+
+void PortManager::determine(bool search)
+{
     SharedState &st = ctx_.state;
     MainWidgets &w = ctx_.w;
     IPort &port = ctx_.port;
@@ -174,16 +187,30 @@ void PortManager::DetermineValidPorts()
         port.close();
 
     int k = 1;
-    QList<portmsg::ClosedPort> closed;
+    portmsg::SearchFindings found;
     for (int n = 1; n <= kMaxPort && k <= kMenuItems; ++n) {
         if (n == st.SkipComPort)
             continue;
         QAction *item = w.mnuCOMsel[k];
         const bool opened = port.open(n);
-        if (!opened && port.lastOpenError() == IPort::OpenError::NoAccess)
-            closed.append({n, port.lastAccess()});
+        if (!opened) {
+            switch (port.lastOpenError()) {
+            case IPort::OpenError::NoAccess:
+                found.closed.append({n, port.lastAccess()});
+                break;
+            case IPort::OpenError::InUse:
+                found.held << n;
+                break;
+            case IPort::OpenError::NotDevice:
+                found.notDevices.append({n, port.deviceName(n), port.lastPathKind()});
+                break;
+            default:
+                break;
+            }
+        }
         if (opened) {
             port.close();
+            found.found << n;
             if (item) {
                 item->setVisible(true);
                 item->setText(QStringLiteral("COM&") + numtext::Plain(n));
@@ -204,13 +231,36 @@ void PortManager::DetermineValidPorts()
             setTag(item, QStringLiteral("0"));
         }
     }
-    tellClosedPorts(closed);
+    // The items have moved: the tick goes with the port in use.
+    tickPort(st.CommPortNo);
+    // A search that found nothing tells the closed ports in its own note.
+    tellClosedPorts(found.closed, !(search && found.found.isEmpty()));
     StartCom();
     if (!st.SuspendTraffic)
         mnuCOM_Click();
+    if (search) {
+        found.chosen = st.CommPortNo;
+        found.chosenOpen = port.isOpen() && port.portNumber() == st.CommPortNo;
+        const portmsg::Note note = portmsg::SearchDone(found, port.serialGroup());
+        ctx_.ShowError(note.text, 0, note.title);
+    }
 }
 
-void PortManager::tellClosedPorts(const QList<portmsg::ClosedPort> &closed)
+void PortManager::tickPort(int n)
+{
+    clearChecks();
+    if (n <= 0)
+        return;
+    for (int k = 1; k <= kMenuItems; ++k) {
+        QAction *item = ctx_.w.mnuCOMsel[k];
+        if (item && numtext::ReadInt(tag(item)) == n) {
+            item->setChecked(true);
+            return;
+        }
+    }
+}
+
+void PortManager::tellClosedPorts(const QList<portmsg::ClosedPort> &closed, bool show)
 {
     // A device that is there but closed to this user is not listed; without
     // a word the operator would see an empty menu and not know why. Told
@@ -221,7 +271,7 @@ void PortManager::tellClosedPorts(const QList<portmsg::ClosedPort> &closed)
     if (keys == closedTold_)
         return;
     closedTold_ = keys;
-    if (!closed.isEmpty())
+    if (show && !closed.isEmpty())
         ctx_.ShowError(portmsg::ClosedPorts(closed, ctx_.port.serialGroup()), 0,
                        QStringLiteral("DetermineValidPorts"));
 }
@@ -236,15 +286,7 @@ void PortManager::OpenStoredPort()
         return;
     }
     const int n = numtext::ReadInt(v);
-    if (n > 0) {
-        for (int k = 1; k <= kMenuItems; ++k) {
-            QAction *item = w.mnuCOMsel[k];
-            if (item && numtext::ReadInt(tag(item)) == n) {
-                item->setChecked(true);
-                break;
-            }
-        }
-    }
+    tickPort(n);
     st.CommPortNo = (n >= 0 && n <= kMaxPort) ? n : 0;
     if (w.txtCom)
         w.txtCom->setText(numtext::Plain(st.CommPortNo));

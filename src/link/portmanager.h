@@ -28,6 +28,10 @@ public:
     // reopens the current port. Ports whose device is there but closed to
     // this user are told, with the remedy, once for each set of them.
     void DetermineValidPorts();
+    // The search the operator asked for (Com Search, run by the heartbeat):
+    // DetermineValidPorts, then a note in the panel that names the ports
+    // found, or says that none can be used and why.
+    void ComSearch();
     // (Re)opens CommPortNo; always ends with the port box and LinkReady
     // showing whether the port is open.
     void StartCom();
@@ -62,7 +66,12 @@ private:
     void enableComInit();
     void disableComInit();
     void clearChecks();
-    void tellClosedPorts(const QList<portmsg::ClosedPort> &closed);
+    void determine(bool search);
+    // Checks the COM item of port n, and only that one (none for 0 or a
+    // port not listed).
+    void tickPort(int n);
+    // show false: the set counts as told (another message told it).
+    void tellClosedPorts(const QList<portmsg::ClosedPort> &closed, bool show = true);
     void setBox(quint32 colourCode);
 
     LinkContext &ctx_;

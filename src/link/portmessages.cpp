@@ -33,6 +33,32 @@ QString NoDevice(int com, const QString &device)
     return text;
 }
 
+namespace {
+
+// "<path> is a file, not a serial device."
+QString NoSerialDevice(const QString &path, PathKind kind)
+{
+    switch (kind) {
+    case PathKind::File:
+        return path + QStringLiteral(" is a file, not a serial device.");
+    case PathKind::Folder:
+        return path + QStringLiteral(" is a folder, not a serial device.");
+    case PathKind::Other:
+        break;
+    }
+    return path + QStringLiteral(" is not a serial device.");
+}
+
+} // namespace
+
+QString NotADevice(int com, const QString &path, PathKind kind)
+{
+    return QStringLiteral("Invalid Port Number - Com-") + numtext::Plain(com)
+           + QStringLiteral(" can't be used as a device interface. ") + NoSerialDevice(path, kind)
+           + QStringLiteral(" Link the port's entry in the ports folder to the unit's serial device, or choose "
+                            "the unit's port in the Com Select menu.");
+}
+
 QString InUse(int com)
 {
     return QStringLiteral("Port in use by another process - Com-") + numtext::Plain(com)
@@ -55,6 +81,19 @@ QString Listed(const QStringList &items)
            + items.last();
 }
 
+// A command run as administrator: with sudo, and, where sudo is not set up
+// (a root password instead), with su.
+QString AsAdministrator(const QString &command)
+{
+    return QStringLiteral("sudo %1, or without sudo: su -c \"%1\"").arg(command);
+}
+
+// A device that comes and goes with its adapter (USB serial, USB modem class).
+bool PlugIn(const QString &kernelName)
+{
+    return kernelName.startsWith(QLatin1String("ttyUSB")) || kernelName.startsWith(QLatin1String("ttyACM"));
+}
+
 // Why the devices (all of one owning group) are closed to us and what to
 // do; `choose` ends the remedy ("choose the port again").
 QString NoAccessTo(const QStringList &devices, const QString &group, bool groupMayUse, const QString &serialGroup,
@@ -68,8 +107,8 @@ QString NoAccessTo(const QStringList &devices, const QString &group, bool groupM
     const QString belongs = one ? QStringLiteral("belongs") : QStringLiteral("belong");
     if (groupMayUse && GroupForSerialLines(group))
         return QStringLiteral("you may not use %1, which %2 to the group \"%3\". Add your user to that "
-                              "group (sudo adduser $USER %3), log out and in again, then %4.")
-            .arg(list, belongs, group, choose);
+                              "group (%4), log out and in again, then %5.")
+            .arg(list, belongs, group, AsAdministrator(QStringLiteral("adduser $USER ") + group), choose);
 
     QString why;
     if (!groupMayUse)
@@ -80,16 +119,26 @@ QString NoAccessTo(const QStringList &devices, const QString &group, bool groupM
                              "that group, it gives far more than %4.")
                   .arg(list, belongs, group, one ? QStringLiteral("this port") : QStringLiteral("these ports"));
     QStringList kernelNames;
-    for (const QString &d : devices)
+    bool builtIn = false;
+    for (const QString &d : devices) {
         kernelNames << QFileInfo(d).fileName();
+        builtIn = builtIn || !PlugIn(kernelNames.last());
+    }
+    // A rule file read last, and ":=" that no later rule may change, so
+    // that the system's own rules do not undo it. A plugged-in adapter gets
+    // the rule when it is plugged in; a built-in port only when the rules
+    // are applied again, or at the next start.
+    const QString apply = builtIn
+        ? QStringLiteral("apply it (%1), or restart the computer").arg(AsAdministrator(QStringLiteral("udevadm trigger")))
+        : QStringLiteral("plug the unit in again");
     return why
            + QStringLiteral(" Have the %1 given to the group \"%2\" by a udev rule: as administrator, put the "
-                            "line SUBSYSTEM==\"tty\", KERNEL==\"%3\", GROUP=\"%2\", MODE=\"0660\" into "
-                            "/etc/udev/rules.d/50-serial-unit.rules and plug the unit in again. Then add your "
-                            "user to \"%2\" if it is not in it (sudo adduser $USER %2, log out and in again) and "
-                            "%4.")
+                            "line SUBSYSTEM==\"tty\", KERNEL==\"%3\", GROUP:=\"%2\", MODE:=\"0660\" into "
+                            "/etc/udev/rules.d/99-serial-unit.rules and %4. Then add your user to \"%2\" if it "
+                            "is not in it (%5, log out and in again) and %6.")
                  .arg(one ? QStringLiteral("device") : QStringLiteral("devices"), serialGroup,
-                      kernelNames.join(QLatin1Char('|')), choose);
+                      kernelNames.join(QLatin1Char('|')), apply,
+                      AsAdministrator(QStringLiteral("adduser $USER ") + serialGroup), choose);
 }
 
 const QString kChooseAgain = QStringLiteral("choose the port again");
@@ -145,6 +194,64 @@ QString ClosedPorts(const QList<ClosedPort> &ports, const QString &serialGroup)
         text += why;
     }
     return text;
+}
+
+namespace {
+
+QString Coms(const QList<int> &coms)
+{
+    QStringList names;
+    for (int n : coms)
+        names << QStringLiteral("COM") + numtext::Plain(n);
+    return Listed(names);
+}
+
+QString Is(const QList<int> &coms)
+{
+    return coms.size() == 1 ? QStringLiteral(" is") : QStringLiteral(" are");
+}
+
+} // namespace
+
+Note SearchDone(const SearchFindings &f, const QString &serialGroup)
+{
+    if (!f.found.isEmpty()) {
+        QString text = QStringLiteral("Port search done: ") + Coms(f.found) + Is(f.found)
+                       + QStringLiteral(" listed in the Com Select menu.");
+        if (f.chosen > 0 && f.chosenOpen)
+            text += QStringLiteral(" COM%1 is the port in use.").arg(f.chosen);
+        else if (f.chosen > 0 && !f.found.contains(f.chosen)) {
+            text += QStringLiteral(" COM%1, the port chosen, ").arg(f.chosen);
+            const auto it = std::find_if(f.notDevices.begin(), f.notDevices.end(),
+                                         [&](const SearchFindings::NotDevicePort &p) { return p.com == f.chosen; });
+            if (it != f.notDevices.end())
+                text += QStringLiteral("is not listed: ") + NoSerialDevice(it->path, it->kind)
+                        + QStringLiteral(" Choose the unit's port there.");
+            else
+                text += QStringLiteral("was not found: choose the unit's port there.");
+        }
+        else if (f.chosen <= 0)
+            text += QStringLiteral(" Choose the unit's port there.");
+        if (!f.held.isEmpty())
+            text += QLatin1Char(' ') + Coms(f.held) + Is(f.held) + QStringLiteral(" held by another program.");
+        return {text, kSearchDoneTitle};
+    }
+
+    QString text = QStringLiteral("Port search found no port that can be used.");
+    if (!f.closed.isEmpty())
+        text += QLatin1Char(' ') + ClosedPorts(f.closed, serialGroup);
+    if (!f.held.isEmpty())
+        text += QLatin1Char(' ') + Coms(f.held) + Is(f.held)
+                + QStringLiteral(" held by another program: close it, then search again.");
+    for (const SearchFindings::NotDevicePort &p : f.notDevices)
+        text += QStringLiteral(" COM%1 is not listed: ").arg(p.com) + NoSerialDevice(p.path, p.kind);
+    if (!f.notDevices.isEmpty())
+        text += QStringLiteral(" Link the port's entry in the ports folder to the unit's serial device, then search "
+                               "again.");
+    if (f.closed.isEmpty() && f.held.isEmpty() && f.notDevices.isEmpty())
+        text += QStringLiteral(" No serial device is there for COM1 to COM16: plug in the unit's cable or adapter, "
+                               "or link its device into the ports folder as comN, then search again.");
+    return {text, kSearchFailedTitle};
 }
 
 QString LineLost(int com, const QString &device, const QString &reason)

@@ -25,6 +25,11 @@ bool GroupForSerialLines(const QString &group);
 // Com-n's device is not there: a stored port whose adapter is not plugged
 // in, a port chosen whose device has gone.
 QString NoDevice(int com, const QString &device);
+// What is at a port's path when it is there but no device.
+enum class PathKind { File, Folder, Other };
+// Com-n's path is there but is no serial device (a ports-folder entry
+// pointing at a file or a folder).
+QString NotADevice(int com, const QString &path, PathKind kind);
 // Com-n is held by another process.
 QString InUse(int com);
 // Com-n failed to open for another reason; detail says why.
@@ -45,6 +50,33 @@ struct ClosedPort {
 // are, why each device is closed to us and what to do, in the words of
 // NoAccess, the devices of one owning group together.
 QString ClosedPorts(const QList<ClosedPort> &ports, const QString &serialGroup);
+// What a port search found: the ports it listed in the Com Select menu, the
+// port the program has open afterwards, and the ports it left out, each
+// with the reason.
+struct SearchFindings {
+    struct NotDevicePort {
+        int com = 0;
+        QString path;
+        PathKind kind = PathKind::Other;
+    };
+    QList<int> found;               // listed in the Com Select menu
+    int chosen = 0;                 // the port chosen (0: none yet)
+    bool chosenOpen = false;        // and it is open now
+    QList<int> held;                // held by another process
+    QList<ClosedPort> closed;       // there, but closed to this user
+    QList<NotDevicePort> notDevices; // there, but a file or a folder
+};
+// The note that ends a search the operator asked for. A search that found a
+// port closes as done (kSearchDoneTitle); one that found none says why
+// (the permission remedy where that is why) under kSearchFailedTitle.
+struct Note {
+    QString text;
+    QString title;
+};
+Note SearchDone(const SearchFindings &f, const QString &serialGroup);
+inline const QString kSearchDoneTitle = QStringLiteral("Task Done");
+inline const QString kSearchFailedTitle = QStringLiteral("Communication Error!");
+
 // The line to COMn failed while it was open (unplugged, powered off, an
 // I/O error); reason is the system's word for it.
 QString LineLost(int com, const QString &device, const QString &reason);

@@ -130,6 +130,7 @@ bool SerialPortControl::open(int comNumber)
     openError_ = OpenError::None;
     errorText_.clear();
     access_ = {};
+    pathKind_ = portmsg::PathKind::Other;
     failing_ = false;
     dtr_ = false;
 
@@ -139,9 +140,18 @@ bool SerialPortControl::open(int comNumber)
     if (!device.isEmpty()) {
         const QString target = QFileInfo(device).canonicalFilePath();
         struct stat st {};
-        if (target.isEmpty() || ::stat(QFile::encodeName(target).constData(), &st) != 0 || !S_ISCHR(st.st_mode)) {
+        if (target.isEmpty() || ::stat(QFile::encodeName(target).constData(), &st) != 0) {
             openError_ = OpenError::NoDevice;
             errorText_ = QStringLiteral("%1: no such device").arg(device);
+            return false;
+        }
+        if (!S_ISCHR(st.st_mode)) {
+            // There, but a file or a folder (a ports-folder entry made wrong).
+            openError_ = OpenError::NotDevice;
+            pathKind_ = S_ISDIR(st.st_mode)   ? portmsg::PathKind::Folder
+                        : S_ISREG(st.st_mode) ? portmsg::PathKind::File
+                                              : portmsg::PathKind::Other;
+            errorText_ = QStringLiteral("%1: not a serial device").arg(device);
             return false;
         }
         device = target;

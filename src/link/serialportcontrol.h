@@ -33,6 +33,7 @@ public:
     OpenError lastOpenError() const override { return openError_; }
     QString lastErrorText() const override { return errorText_; }
     portmsg::DeviceAccess lastAccess() const override { return access_; }
+    portmsg::PathKind lastPathKind() const override { return pathKind_; }
     QString serialGroup() const override { return systemSerialGroup(); }
     void close() override;
     bool isOpen() const override { return port_.isOpen(); }
@@ -82,6 +83,7 @@ private:
     OpenError openError_ = OpenError::None;
     QString errorText_;
     portmsg::DeviceAccess access_;
+    portmsg::PathKind pathKind_ = portmsg::PathKind::Other;
     // The line's clock: when the last byte written can have left, at 960
     // bytes a second. A pseudo-terminal or a driver with a deep queue takes
     // bytes far faster than the line carries them, and says nothing of them.

@@ -62,8 +62,6 @@ bool Transport::SendCom(const QByteArray &s, Pace pace)
         }
     };
 
-    if (st.TerminalOpen && ctx_.TerminalEcho)
-        guarded([&] { ctx_.TerminalEcho(s); });
     if (st.ResetPortBeforeSend) {
         st.ResetPortBeforeSend = false;
         // A line whose output is still moving is not stuck: reopening it
@@ -81,10 +79,19 @@ bool Transport::SendCom(const QByteArray &s, Pace pace)
         colour::setBackColour(w.txtCom, colour::Green);
         if (w.lblDiag)
             w.lblDiag->clear();
-        if (port.dtr())
-            wentOut = writePaced(s, pace);
-        else
+        if (port.dtr()) {
+            // Only what the port took is echoed and counted; the echo comes
+            // before the pacing wait, so that it precedes the reply.
+            wentOut = port.write(s) >= 0;
+            if (wentOut && st.TerminalOpen && ctx_.TerminalEcho)
+                guarded([&] { ctx_.TerminalEcho(s); });
+            // A line that does not move keeps its bytes queued; the next
+            // send, or the close, deals with them.
+            if (wentOut && pace == Pace::Paced)
+                LinePacer(port).waitForRoom();
+        } else {
             colour::setBackColour(w.txtCom, colour::Red);
+        }
     } else {
         colour::setBackColour(w.txtCom, colour::Red);
         if (w.window)
@@ -92,7 +99,7 @@ bool Transport::SendCom(const QByteArray &s, Pace pace)
     }
     if (w.lblDiagSend)
         w.lblDiagSend->setText(QStringLiteral("SendCom: ") + QString::fromLatin1(s));
-    if (w.lblSCount) {
+    if (wentOut && w.lblSCount) {
         qint64 n = qint64(numtext::ReadInt(w.lblSCount->text())) + 1;
         if (n >= 10000)
             n = 0;
@@ -115,18 +122,6 @@ bool Transport::DrainOutput(const std::function<bool()> &stop)
                          .shortestRoundMs = LinePacer::kShortestSleepMs,
                          .longestRoundMs = LinePacer::kLongestSleepMs});
     return wait.run(stop) == LineWait::Result::Done;
-}
-
-bool Transport::writePaced(const QByteArray &s, Pace pace)
-{
-    IPort &port = ctx_.port;
-    if (port.write(s) < 0)
-        return false;
-    // A line that does not move keeps its bytes queued; the next send, or
-    // the close, deals with them.
-    if (pace == Pace::Paced)
-        LinePacer(port).waitForRoom();
-    return true;
 }
 
 void Transport::RecvData()

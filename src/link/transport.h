@@ -30,7 +30,8 @@ public:
     Transport &operator=(const Transport &) = delete;
 
     // Writes s unchanged; opens the port when it is closed; nothing at all
-    // while HoldCommands is set. True when s was handed to an open port.
+    // while HoldCommands is set. True when s was handed to an open port;
+    // only then is it echoed to the terminal and counted.
     bool SendCom(const QByteArray &s, Pace pace = Pace::Paced);
     // Waits, letting the window run, until everything written has left the
     // machine (the port's buffer, the driver's queue, the line time of the
@@ -66,7 +67,6 @@ private:
     void purgeInput() override;
     void uploadStalled(bool sdUpload, qint64 bytesDiscarded) override;
 
-    bool writePaced(const QByteArray &s, Pace pace);
     void receiveFailed(const QString &description, const QString &mark);
 
     LinkContext &ctx_;

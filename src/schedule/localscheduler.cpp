@@ -10,6 +10,7 @@
 #include "core/numtext.h"
 #include "core/settingsstore.h"
 #include "core/sharedstate.h"
+#include "link/iport.h"
 #include "link/linkcontext.h"
 
 #include <QAction>
@@ -72,8 +73,19 @@ void LocalScheduler::tmrSchedule_Timer()
     }
 }
 
+bool LocalScheduler::lineUp() const
+{
+    return ctx_.port.isOpen() && ctx_.state.LinkReady;
+}
+
 bool LocalScheduler::send(int selector, QByteArray parameter)
 {
+    // While the port is closed or still settling, a command could only fail
+    // (and make SendCom look the port up once more): the switch stays due
+    // and goes out in the first pass after the link is ready. The heartbeat
+    // alone reopens a lost port.
+    if (!lineUp())
+        return false;
     return hooks.CmdTree && hooks.CmdTree(selector, parameter);
 }
 

@@ -5,8 +5,10 @@
 // early) select the due logo; normal passes switch TAKE on and off, once per
 // transition of a row, and colour the schedule window's rows while it is
 // open. A switch counts as done only when its command went out: one that
-// could not (a logo transfer running, the terminal paused, no port) is tried
-// again at every pass until it goes out or the row changes back.
+// could not (a logo transfer running, the terminal paused) is tried again at
+// every pass until it goes out or the row changes back. While the port is
+// closed or the link not ready nothing is tried: the switch waits for the
+// link, and the port is looked up only by the heartbeat's reopen.
 // "Scheduler O&N/OFF" switches it; the setting survives restarts.
 #include <QByteArray>
 #include <QString>
@@ -66,6 +68,8 @@ private:
     bool selectLogo(int logo, QString &mark);
     bool switchTake(int row, bool on, QString &mark);
     bool send(int selector, QByteArray parameter);
+    // The port is open and the link ready: only then is a command tried.
+    bool lineUp() const;
     // A normal pass first sends the logo the last look-ahead pass could not.
     void retryDueLogo(QString &mark);
     // A due row whose logo is not run is skipped; this tells so once for the

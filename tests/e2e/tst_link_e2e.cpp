@@ -31,6 +31,7 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QApplication>
+#include <memory>
 #include <QWindow>
 #include <QtTest>
 #include <sys/resource.h>
@@ -52,6 +53,46 @@ bool waitFor(const std::function<bool()> &cond, int ms)
     return e2e::WaitFor(cond, ms);
 }
 
+// The program with `comPort` stored and the HD unit's model, its window
+// shown as a person sees it (no splash over it).
+struct ShownProgram {
+    QTemporaryDir config;
+    SharedState state;
+    SettingsStore settings{config.path()};
+    ClockSource clock;
+    ScriptedDialogs dialogs;
+    SerialPortControl port;
+    std::unique_ptr<frmTavrix4> window;
+
+    explicit ShownProgram(const QString &comPort)
+    {
+        settings.save("ComPort", comPort);
+        settings.save("TQ_Model", " 5");
+        window = StartMainWindow({state, settings, clock, &dialogs, &port, {"tavrix"}, TestInstanceName()});
+        window->show();
+    }
+};
+
+// Opens `menu` from the menu bar and clicks `item`, with the mouse; true
+// when the menu opened and closed again. A click on the bar that a busy
+// machine let pass without opening the menu is given again, as a person
+// would.
+bool ChooseWithMouse(frmTavrix4 &window, QMenu *menu, QAction *item)
+{
+    if (!menu || !item)
+        return false;
+    QMenuBar *bar = window.menuBar();
+    const QPoint at = bar->mapTo(&window, bar->actionGeometry(menu->menuAction()).center());
+    for (int attempt = 0; attempt < 3 && !menu->isVisible(); ++attempt) {
+        QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, at);
+        QTest::qWaitFor([&] { return menu->isVisible(); }, 3000);
+    }
+    if (!menu->isVisible() || !QTest::qWaitForWindowExposed(menu))
+        return false;
+    QTest::mouseClick(menu->windowHandle(), Qt::LeftButton, {}, menu->actionGeometry(item).center());
+    return QTest::qWaitFor([&] { return !menu->isVisible(); }, 5000);
+}
+
 } // namespace
 
 class TestLinkE2E : public QObject
@@ -70,6 +111,7 @@ private slots:
     void typedPositionReadsBack();
     void typingInAPositionBoxWhilePolling();
     void comSearchFindsAUnitThatCameLater();
+    void comSearchTicksThePortInUse();
 };
 
 void TestLinkE2E::initTestCase()
@@ -504,18 +546,10 @@ void TestLinkE2E::comSearchFindsAUnitThatCameLater()
     QVERIFY(::symlink("/dev/serial/by-id/usb-absent-unit-if00-port0", absent.constData()) == 0);
     qputenv("TAVRIX_COM_DIR", sim.portsDir().toLocal8Bit());
 
-    QTemporaryDir config;
-    SharedState state;
-    SettingsStore settings{config.path()};
-    settings.save("ComPort", " 1");
-    settings.save("TQ_Model", " 5");
-    ClockSource clock;
-    ScriptedDialogs dialogs;
-    SerialPortControl port;
-    const std::unique_ptr<frmTavrix4> started =
-        StartMainWindow({state, settings, clock, &dialogs, &port, {"tavrix"}, TestInstanceName()});
-    frmTavrix4 &window = *started;
-    window.show();
+    ShownProgram p(" 1");
+    frmTavrix4 &window = *p.window;
+    SharedState &state = p.state;
+    SettingsStore &settings = p.settings;
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     MainWidgets &w = window.w;
     auto listed = [&](const QString &caption) -> QAction * {
@@ -535,25 +569,76 @@ void TestLinkE2E::comSearchFindsAUnitThatCameLater()
     // Com Search, then its one item, with the mouse.
     QElapsedTimer t;
     t.start();
-    auto choose = [&](QMenu *menu, QAction *item) {
-        QMenuBar *bar = window.menuBar();
-        const QPoint at = bar->mapTo(&window, bar->actionGeometry(menu->menuAction()).center());
-        QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, at);
-        QTRY_VERIFY(menu->isVisible());
-        QVERIFY(QTest::qWaitForWindowExposed(menu));
-        QTest::mouseClick(menu->windowHandle(), Qt::LeftButton, {}, menu->actionGeometry(item).center());
-        QTRY_VERIFY(!menu->isVisible());
-    };
-    choose(w.mnucom_Search, w.mnuCOM_begin);
+    QVERIFY(ChooseWithMouse(window, w.mnucom_Search, w.mnuCOM_begin));
     QVERIFY(waitFor([&] { return listed("COM&2") != nullptr; }, 40000));
     QVERIFY2(t.elapsed() < 40000, qPrintable(QString::number(t.elapsed())));
 
     // Chosen from Com Select: the link comes up on COM2 and the unit is polled.
-    choose(w.mnuCOM, listed("COM&2"));
+    QVERIFY(ChooseWithMouse(window, w.mnuCOM, listed("COM&2")));
     QCOMPARE(state.CommPortNo, 2);
     QVERIFY(waitFor([&] { return state.LinkReady; }, 8000));
     QVERIFY(waitFor([&] { return sim.received().contains("ARC    KZS    "); }, 10000));
     QCOMPARE(settings.get("ComPort", ""), QStringLiteral(" 2"));
+}
+
+// COM3 in use, COM2 there too; then COM2 is unplugged and a unit appears on
+// COM4. Com Search lists COM3 and COM4, the check mark stays on COM3 (the
+// port in use, now the first item), the polls still go to COM3 and the
+// search ends with a note naming what it found.
+void TestLinkE2E::comSearchTicksThePortInUse()
+{
+    UnitSimProcess sim2({.model = "hd", .com = 2});
+    UnitSimProcess sim3({.model = "hd", .com = 3});
+    UnitSimProcess sim4({.model = "hd", .com = 4}); // plugged in later
+    QVERIFY2(sim2.start(), qPrintable(sim2.errorString()));
+    QVERIFY2(sim3.start(), qPrintable(sim3.errorString()));
+    // One ports folder for the three; every other COM number is absent.
+    QTemporaryDir ports;
+    auto link = [&](int com, const QString &target) {
+        const QString entry = QDir(ports.path()).filePath(QStringLiteral("com%1").arg(com));
+        QFile::remove(entry);
+        return QFile::link(target, entry);
+    };
+    for (int n = 1; n <= 16; ++n)
+        QVERIFY(link(n, QStringLiteral("/dev/serial/by-id/usb-absent-%1-if00-port0").arg(n)));
+    QVERIFY(link(2, sim2.linkPath()));
+    QVERIFY(link(3, sim3.linkPath()));
+    QVERIFY(link(4, sim4.linkPath()));
+    qputenv("TAVRIX_COM_DIR", ports.path().toLocal8Bit());
+
+    ShownProgram p(" 3");
+    frmTavrix4 &window = *p.window;
+    SharedState &state = p.state;
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    MainWidgets &w = window.w;
+    auto menu = [&] {
+        QStringList items;
+        for (int k = 1; k <= 12; ++k)
+            if (w.mnuCOMsel[k]->isVisible())
+                items << w.mnuCOMsel[k]->text() + (w.mnuCOMsel[k]->isChecked() ? "*" : "");
+        return items.join(", ");
+    };
+    QCOMPARE(menu(), QStringLiteral("COM&2, COM&3*"));
+    QVERIFY(waitFor([&] { return state.LinkReady; }, 6000));
+    QVERIFY(waitFor([&] { return sim3.received().contains("ART    "); }, 10000));
+
+    sim2.stop();
+    QVERIFY(link(2, QStringLiteral("/dev/serial/by-id/usb-absent-2-if00-port0"))); // unplugged
+    QVERIFY2(sim4.start(), qPrintable(sim4.errorString()));
+
+    QVERIFY(ChooseWithMouse(window, w.mnucom_Search, w.mnuCOM_begin));
+    QVERIFY(waitFor([&] { return menu().contains("COM&4"); }, 10000));
+    QCOMPARE(menu(), QStringLiteral("COM&3*, COM&4"));
+    QCOMPARE(state.CommPortNo, 3);
+    QCOMPARE(w.frameError->state().title(), QStringLiteral("Task Done"));
+    QCOMPARE(w.frameError->state().newest(),
+             QStringLiteral("Port search done: COM3 and COM4 are listed in the Com Select menu. COM3 is the port "
+                            "in use."));
+
+    // The polls go on to COM3; COM4 was only looked at.
+    const qsizetype before = sim3.received().size();
+    QVERIFY(waitFor([&] { return sim3.received().mid(before).contains("ART    "); }, 10000));
+    QVERIFY(!sim4.received().contains("ART    "));
 }
 
 QTEST_MAIN(TestLinkE2E)

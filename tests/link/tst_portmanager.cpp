@@ -38,6 +38,12 @@ private slots:
     void closedPortsTexts();
     void portRefusalSaysWhatIsTrue_data();
     void portRefusalSaysWhatIsTrue();
+    void tickFollowsThePortInUse_data();
+    void tickFollowsThePortInUse();
+    void searchEndsWithANote_data();
+    void searchEndsWithANote();
+    void pathThatIsNoDevice_data();
+    void pathThatIsNoDevice();
 };
 
 void TestPortManager::menuFill_data()
@@ -482,18 +488,23 @@ void TestPortManager::closedPortsAreToldOncePerSet()
     f.port.openErrors[5] = IPort::OpenError::NoAccess;
     const QString told = QStringLiteral(
         "COM5 is not listed in the Com Select menu: you may not use /dev/ttyUSB0, which belongs to the group "
-        "\"dialout\". Add your user to that group (sudo adduser $USER dialout), log out and in again, then choose "
-        "the port in the Com Select menu.");
+        "\"dialout\". Add your user to that group (sudo adduser $USER dialout, or without sudo: su -c \"adduser "
+        "$USER dialout\"), log out and in again, then choose the port in the Com Select menu.");
     QStringList seen;
     auto search = [&] {
         f.w.frameError->cmdErrOK_Click();
         f.w.mnuCOM_begin->trigger();
         f.ticks(1);
         QVERIFY(!f.state.ComRescanRequest);
-        if (f.panelShown()) {
-            QCOMPARE(f.panelTitle(), QStringLiteral("DetermineValidPorts"));
-            seen << f.panelText();
-        }
+        // Each search ends with its own note; the closed ports are told
+        // apart from it.
+        QVERIFY(f.panelShown());
+        QCOMPARE(f.panelTitle(), QStringLiteral("Task Done"));
+        const QString note = f.w.frameError->state().newest();
+        QVERIFY2(note.startsWith("Port search done: COM2"), qPrintable(note));
+        for (const QString &m : f.panelText().split(QRegularExpression("[\\r\\n\\x{2029}]+"), Qt::SkipEmptyParts))
+            if (m != note)
+                seen << m;
     };
     search();
     search();
@@ -532,30 +543,41 @@ void TestPortManager::closedPortsTexts_data()
     QTest::addColumn<QStringList>("groups"); // "" = could not be looked at; "!g" = g but closed to g
     QTest::addColumn<QString>("text");
 
+    // A built-in port gets the rule by udevadm trigger, an adapter by being
+    // plugged in again.
     const QString rule = QStringLiteral(
         " Have the %1 given to the group \"dialout\" by a udev rule: as administrator, put the line "
-        "SUBSYSTEM==\"tty\", KERNEL==\"%2\", GROUP=\"dialout\", MODE=\"0660\" into "
-        "/etc/udev/rules.d/50-serial-unit.rules and plug the unit in again. Then add your user to \"dialout\" if it "
-        "is not in it (sudo adduser $USER dialout, log out and in again) and choose the port in the Com Select "
-        "menu.");
+        "SUBSYSTEM==\"tty\", KERNEL==\"%2\", GROUP:=\"dialout\", MODE:=\"0660\" into "
+        "/etc/udev/rules.d/99-serial-unit.rules and %3. Then add your user to \"dialout\" if it is not in it "
+        "(sudo adduser $USER dialout, or without sudo: su -c \"adduser $USER dialout\", log out and in again) and "
+        "choose the port in the Com Select menu.");
+    const QString trigger = QStringLiteral(
+        "apply it (sudo udevadm trigger, or without sudo: su -c \"udevadm trigger\"), or restart the computer");
+    const QString replug = QStringLiteral("plug the unit in again");
+    const QString join = QStringLiteral(
+        "Add your user to that group (sudo adduser $USER dialout, or without sudo: su -c \"adduser $USER "
+        "dialout\"), log out and in again, then choose the port in the Com Select menu.");
     QTest::newRow("serial lines and an adapter, all dialout")
         << QList<int>{1, 2, 5} << QStringList{"/dev/ttyS0", "/dev/ttyS1", "/dev/ttyUSB0"}
         << QStringList{"dialout", "dialout", "dialout"}
         << "COM1, COM2 and COM5 are not listed in the Com Select menu: you may not use /dev/ttyS0, /dev/ttyS1 and "
-           "/dev/ttyUSB0, which belong to the group \"dialout\". Add your user to that group (sudo adduser $USER "
-           "dialout), log out and in again, then choose the port in the Com Select menu.";
+           "/dev/ttyUSB0, which belong to the group \"dialout\". " + join;
     QTest::newRow("two owners: each told, joining dialout first, never join root")
         << QList<int>{1, 5} << QStringList{"/dev/ttyS0", "/dev/ttyUSB0"} << QStringList{"root", "dialout"}
         << "COM1 and COM5 are not listed in the Com Select menu: you may not use /dev/ttyUSB0, which belongs to the "
-           "group \"dialout\". Add your user to that group (sudo adduser $USER dialout), log out and in again, then "
-           "choose the port in the Com Select menu. You may not use /dev/ttyS0, which belongs to the group "
+           "group \"dialout\". " + join + " You may not use /dev/ttyS0, which belongs to the group "
            "\"root\"; do not add your user to that group, it gives far more than this port."
-               + rule.arg("device", "ttyS0");
+               + rule.arg("device", "ttyS0", trigger);
     QTest::newRow("two closed to their group: one rule for both")
         << QList<int>{5, 6} << QStringList{"/dev/ttyUSB0", "/dev/ttyUSB1"} << QStringList{"!dialout", "!dialout"}
         << "COM5 and COM6 are not listed in the Com Select menu: you may not use /dev/ttyUSB0 and /dev/ttyUSB1, "
            "which belong to the group \"dialout\" but are closed to that group."
-               + rule.arg("devices", "ttyUSB0|ttyUSB1");
+               + rule.arg("devices", "ttyUSB0|ttyUSB1", replug);
+    QTest::newRow("a built-in port and an adapter closed to root: udevadm trigger for both")
+        << QList<int>{1, 13} << QStringList{"/dev/ttyS0", "/dev/ttyACM0"} << QStringList{"root", "root"}
+        << "COM1 and COM13 are not listed in the Com Select menu: you may not use /dev/ttyS0 and /dev/ttyACM0, "
+           "which belong to the group \"root\"; do not add your user to that group, it gives far more than these "
+           "ports." + rule.arg("devices", "ttyS0|ttyACM0", trigger);
     QTest::newRow("not looked at")
         << QList<int>{3} << QStringList{"/dev/ttyS2"} << QStringList{""}
         << "COM3 is not listed in the Com Select menu: you may not use /dev/ttyS2. Ask the administrator for access "
@@ -594,8 +616,8 @@ void TestPortManager::portRefusalSaysWhatIsTrue_data()
     QTest::newRow("closed to the user")
         << 14 << "noaccess"
         << notSent + "Com-14 could not be opened: you may not use /dev/ttyACM1, which belongs to the group "
-                     "\"dialout\". Add your user to that group (sudo adduser $USER dialout), log out and in again, "
-                     "then choose the port again.";
+                     "\"dialout\". Add your user to that group (sudo adduser $USER dialout, or without sudo: su -c "
+                     "\"adduser $USER dialout\"), log out and in again, then choose the port again.";
     QTest::newRow("held by another process")
         << 14 << "inuse" << notSent + "Port in use by another process - Com-14 is not available.";
     QTest::newRow("closed since it last opened")
@@ -635,6 +657,162 @@ void TestPortManager::portRefusalSaysWhatIsTrue()
     f.port.openErrors.clear();
     f.ports.StartCom();
     QVERIFY(!RefusedPortClosed(f.ctx, "The logo"));
+}
+
+void TestPortManager::tickFollowsThePortInUse_data()
+{
+    QTest::addColumn<QList<int>>("before"); // ports there at the first search
+    QTest::addColumn<QList<int>>("after");  // at the second
+    QTest::addColumn<int>("inUse");
+    QTest::addColumn<int>("ticked"); // the item checked after the second search (0: none)
+    QTest::newRow("a port before it gone, one after it new") << QList<int>{2, 3} << QList<int>{3, 4} << 3 << 1;
+    QTest::newRow("a port before it new") << QList<int>{3, 4} << QList<int>{1, 3, 4} << 3 << 2;
+    QTest::newRow("the port in use gone: none") << QList<int>{2, 3} << QList<int>{2, 4} << 3 << 0;
+    QTest::newRow("no port chosen: none") << QList<int>{2, 3} << QList<int>{3, 4} << 0 << 0;
+}
+
+// The check mark in Com Select is on the port in use after every search,
+// however the items have moved, and on none when that port is not listed.
+void TestPortManager::tickFollowsThePortInUse()
+{
+    QFETCH(QList<int>, before);
+    QFETCH(QList<int>, after);
+    QFETCH(int, inUse);
+    QFETCH(int, ticked);
+    LinkFixture f;
+    f.port.present = before;
+    f.ports.DetermineValidPorts();
+    if (inUse > 0) {
+        f.ports.mnuCOMsel_Click(int(before.indexOf(inUse)) + 1);
+        QCOMPARE(f.state.CommPortNo, inUse);
+    }
+    f.port.present = after;
+    f.w.mnuCOM_begin->trigger();
+    f.ticks(1);
+    QVERIFY(!f.state.ComRescanRequest);
+    for (int k = 1; k <= 12; ++k)
+        QVERIFY2(f.w.mnuCOMsel[k]->isChecked() == (k == ticked),
+                 qPrintable(QStringLiteral("item %1 (%2)").arg(k).arg(f.w.mnuCOMsel[k]->text())));
+    if (ticked > 0) {
+        QCOMPARE(f.w.mnuCOMsel[ticked]->text(), QStringLiteral("COM&%1").arg(inUse));
+        QCOMPARE(f.port.portNumber(), inUse);
+        QVERIFY(f.port.isOpen());
+    }
+}
+
+void TestPortManager::searchEndsWithANote_data()
+{
+    QTest::addColumn<QList<int>>("present");
+    QTest::addColumn<int>("closed"); // a port closed to this user (0: none)
+    QTest::addColumn<int>("held");   // a port held by another program (0: none)
+    QTest::addColumn<int>("chosen");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("text");
+    const QString join = QStringLiteral(
+        "Add your user to that group (sudo adduser $USER dialout, or without sudo: su -c \"adduser $USER "
+        "dialout\"), log out and in again, then choose the port in the Com Select menu.");
+    QTest::newRow("found, one in use") << QList<int>{3, 4} << 0 << 0 << 3 << "Task Done"
+                                       << "Port search done: COM3 and COM4 are listed in the Com Select menu. COM3 "
+                                          "is the port in use.";
+    QTest::newRow("found, none chosen") << QList<int>{4} << 0 << 0 << 0 << "Task Done"
+                                        << "Port search done: COM4 is listed in the Com Select menu. Choose the "
+                                           "unit's port there.";
+    QTest::newRow("found, the chosen one gone, one held")
+        << QList<int>{4} << 0 << 6 << 2 << "Task Done"
+        << "Port search done: COM4 is listed in the Com Select menu. COM2, the port chosen, was not found: choose "
+           "the unit's port there. COM6 is held by another program.";
+    QTest::newRow("found, the chosen one a folder") << QList<int>{4} << 0 << 0 << -3 << "Task Done"
+                                                    << "Port search done: COM4 is listed in the Com Select menu. "
+                                                       "COM3, the port chosen, is not listed: /srv/com3 is a folder, "
+                                                       "not a serial device. Choose the unit's port there.";
+    QTest::newRow("none") << QList<int>{} << 0 << 0 << 3 << "Communication Error!"
+                          << "Port search found no port that can be used. No serial device is there for COM1 to "
+                             "COM16: plug in the unit's cable or adapter, or link its device into the ports folder "
+                             "as comN, then search again.";
+    QTest::newRow("none: permission") << QList<int>{} << 5 << 0 << 3 << "Communication Error!"
+                                      << "Port search found no port that can be used. COM5 is not listed in the Com "
+                                         "Select menu: you may not use /dev/ttyUSB0, which belongs to the group "
+                                         "\"dialout\". " + join;
+    QTest::newRow("none: held") << QList<int>{} << 0 << 3 << 3 << "Communication Error!"
+                                << "Port search found no port that can be used. COM3 is held by another program: "
+                                   "close it, then search again.";
+}
+
+// Com Search ends with a note: the ports found (a note that closes by
+// itself), or that none can be used and why (a failure note).
+void TestPortManager::searchEndsWithANote()
+{
+    QFETCH(QList<int>, present);
+    QFETCH(int, closed);
+    QFETCH(int, held);
+    QFETCH(int, chosen);
+    QFETCH(QString, title);
+    QFETCH(QString, text);
+    LinkFixture f;
+    f.port.present = present;
+    if (closed > 0) {
+        f.port.devices[closed] = "/dev/ttyUSB0";
+        f.port.openErrors[closed] = IPort::OpenError::NoAccess;
+    }
+    if (held > 0)
+        f.port.openErrors[held] = IPort::OpenError::InUse;
+    if (chosen < 0) { // its path is a folder
+        chosen = -chosen;
+        f.port.devices[chosen] = "/srv/com" + QString::number(chosen);
+        f.port.openErrors[chosen] = IPort::OpenError::NotDevice;
+        f.port.pathKinds[chosen] = portmsg::PathKind::Folder;
+    }
+    f.state.CommPortNo = chosen;
+    f.w.mnuCOM_begin->trigger();
+    f.ticks(1);
+    QVERIFY(f.panelShown());
+    QCOMPARE(f.panelTitle(), title);
+    QCOMPARE(f.w.frameError->state().newest(), text);
+    // Said once: the permission words are not told a second time beside it.
+    QCOMPARE(f.panelText().count("you may not use"), closed > 0 ? 1 : 0);
+}
+
+void TestPortManager::pathThatIsNoDevice_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("text");
+    const QString remedy = QStringLiteral(" Link the port's entry in the ports folder to the unit's serial device, "
+                                          "or choose the unit's port in the Com Select menu.");
+    const QString head = QStringLiteral("Invalid Port Number - Com-3 can't be used as a device interface. ");
+    QTest::newRow("a file") << int(portmsg::PathKind::File)
+                            << head + "/home/op/notes.txt is a file, not a serial device." + remedy;
+    QTest::newRow("a folder") << int(portmsg::PathKind::Folder)
+                              << head + "/home/op/notes.txt is a folder, not a serial device." + remedy;
+    QTest::newRow("something else") << int(portmsg::PathKind::Other)
+                                    << head + "/home/op/notes.txt is not a serial device." + remedy;
+}
+
+// A port whose path is there but is a file or a folder is told as such,
+// not as a missing device; a search that finds only it says so too.
+void TestPortManager::pathThatIsNoDevice()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, text);
+    const auto k = portmsg::PathKind(kind);
+    QCOMPARE(portmsg::NotADevice(3, "/home/op/notes.txt", k), text);
+
+    LinkFixture f;
+    f.port.devices[3] = "/home/op/notes.txt";
+    f.port.openErrors[3] = IPort::OpenError::NotDevice;
+    f.port.pathKinds[3] = k;
+    f.state.CommPortNo = 3;
+    f.ports.StartCom();
+    QCOMPARE(f.panelTitle(), QStringLiteral("StartCom 02"));
+    QCOMPARE(f.panelText(), text);
+    QCOMPARE(f.box(), colour::Red);
+
+    f.w.frameError->cmdErrOK_Click();
+    f.w.mnuCOM_begin->trigger();
+    f.ticks(1);
+    QCOMPARE(f.panelTitle(), QStringLiteral("Communication Error!"));
+    QCOMPARE(f.w.frameError->state().newest(),
+             "Port search found no port that can be used. COM3 is not listed: " + text.section(". ", 1, 1)
+                 + ". Link the port's entry in the ports folder to the unit's serial device, then search again.");
 }
 
 QTEST_MAIN(TestPortManager)

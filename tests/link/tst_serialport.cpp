@@ -3,6 +3,7 @@
 #include "link/serialportcontrol.h"
 #include "mainwin/quitsignals.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -176,23 +177,51 @@ void TestSerialPort::portsFolderFallsBackToConfig()
 void TestSerialPort::missingDevicesAreNoDevice_data()
 {
     QTest::addColumn<QString>("kind");
-    QTest::newRow("dangling link") << "dangling";
-    QTest::newRow("regular file") << "file";
-    QTest::newRow("vanished pty") << "vanished";
+    QTest::addColumn<int>("error");    // IPort::OpenError
+    QTest::addColumn<int>("pathKind"); // portmsg::PathKind, for NotDevice
+    const int none = int(IPort::OpenError::NoDevice);
+    const int notDevice = int(IPort::OpenError::NotDevice);
+    const int file = int(portmsg::PathKind::File);
+    const int folder = int(portmsg::PathKind::Folder);
+    QTest::newRow("dangling link") << "dangling" << none << 0;
+    QTest::newRow("vanished pty") << "vanished" << none << 0;
+    QTest::newRow("regular file") << "file" << notDevice << file;
+    QTest::newRow("link to a file") << "link to file" << notDevice << file;
+    QTest::newRow("folder") << "folder" << notDevice << folder;
+    QTest::newRow("link to a folder") << "link to folder" << notDevice << folder;
 }
 
+// A missing device is NoDevice; a path that is there but is a file or a
+// folder is NotDevice, with what it is.
 void TestSerialPort::missingDevicesAreNoDevice()
 {
     QFETCH(QString, kind);
+    QFETCH(int, error);
+    QFETCH(int, pathKind);
     const QString entry = dir_.path() + "/com9";
-    QFile::remove(entry);
-    if (kind == "dangling") {
-        QVERIFY(QFile::link(dir_.path() + "/nothing-here", entry));
-    } else if (kind == "file") {
-        QFile f(entry);
+    // A link is removed as a link (never what it points at).
+    const auto clear = [&] {
+        if (QFileInfo(entry).isDir() && !QFileInfo(entry).isSymLink())
+            QVERIFY(QDir().rmdir(entry));
+        else
+            QFile::remove(entry);
+    };
+    clear();
+    const QString file = dir_.path() + "/notes.txt";
+    if (kind.contains("file")) {
+        QFile f(kind == "file" ? entry : file);
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("not a terminal");
-    } else {
+    }
+    if (kind == "dangling") {
+        QVERIFY(QFile::link(dir_.path() + "/nothing-here", entry));
+    } else if (kind == "link to file") {
+        QVERIFY(QFile::link(file, entry));
+    } else if (kind == "folder") {
+        QVERIFY(QDir().mkpath(entry));
+    } else if (kind == "link to folder") {
+        QVERIFY(QFile::link(dir_.path(), entry));
+    } else if (kind == "vanished") {
         Peer p;
         QVERIFY(p.create(dir_.path(), 9));
         p.hangUp();
@@ -202,8 +231,11 @@ void TestSerialPort::missingDevicesAreNoDevice()
         QSKIP("the pty's number was given out again");
     SerialPortControl port;
     QVERIFY(!port.open(9));
-    QCOMPARE(port.lastOpenError(), IPort::OpenError::NoDevice);
+    QCOMPARE(int(port.lastOpenError()), error);
+    if (error == int(IPort::OpenError::NotDevice))
+        QCOMPARE(int(port.lastPathKind()), pathKind);
     QVERIFY(!port.isOpen());
+    clear();
 }
 
 void TestSerialPort::bytesBothWays()
@@ -283,35 +315,48 @@ void TestSerialPort::noAccessTexts_data()
     QTest::addColumn<QString>("serialGroup");
     QTest::addColumn<QString>("text");
 
+    // The rule holds against later rules (a 99- file, ":="); an adapter gets
+    // it when plugged in again, a built-in port by udevadm trigger.
     const QString udev = QStringLiteral(
         " Have the device given to the group \"%1\" by a udev rule: as administrator, put the line "
-        "SUBSYSTEM==\"tty\", KERNEL==\"%2\", GROUP=\"%1\", MODE=\"0660\" into "
-        "/etc/udev/rules.d/50-serial-unit.rules and plug the unit in again. Then add your user to \"%1\" if it is "
-        "not in it (sudo adduser $USER %1, log out and in again) and choose the port again.");
+        "SUBSYSTEM==\"tty\", KERNEL==\"%2\", GROUP:=\"%1\", MODE:=\"0660\" into "
+        "/etc/udev/rules.d/99-serial-unit.rules and %3. Then add your user to \"%1\" if it is not in it (sudo "
+        "adduser $USER %1, or without sudo: su -c \"adduser $USER %1\", log out and in again) and choose the port "
+        "again.");
+    const auto apply = [](const QString &device) {
+        return QFileInfo(device).fileName().startsWith("ttyS")
+            ? QStringLiteral("apply it (sudo udevadm trigger, or without sudo: su -c \"udevadm trigger\"), or "
+                             "restart the computer")
+            : QStringLiteral("plug the unit in again");
+    };
     const auto notToJoin = [&](const QString &device, const QString &group, const QString &serial) {
         return QStringLiteral("Com-3 could not be opened: you may not use %1, which belongs to the group \"%2\"; "
                               "do not add your user to that group, it gives far more than this port.")
                    .arg(device, group)
-               + udev.arg(serial, QFileInfo(device).fileName());
+               + udev.arg(serial, QFileInfo(device).fileName(), apply(device));
     };
 
     QTest::newRow("dialout: join it") << "/dev/ttyUSB0" << "dialout" << true << "dialout"
                                       << "Com-3 could not be opened: you may not use /dev/ttyUSB0, which belongs to "
                                          "the group \"dialout\". Add your user to that group (sudo adduser $USER "
-                                         "dialout), log out and in again, then choose the port again.";
+                                         "dialout, or without sudo: su -c \"adduser $USER dialout\"), log out and "
+                                         "in again, then choose the port again.";
     QTest::newRow("uucp: join it") << "/dev/ttyACM0" << "uucp" << true << "uucp"
                                    << "Com-3 could not be opened: you may not use /dev/ttyACM0, which belongs to "
-                                      "the group \"uucp\". Add your user to that group (sudo adduser $USER uucp), "
-                                      "log out and in again, then choose the port again.";
+                                      "the group \"uucp\". Add your user to that group (sudo adduser $USER uucp, "
+                                      "or without sudo: su -c \"adduser $USER uucp\"), log out and in again, then "
+                                      "choose the port again.";
     for (const char *g : {"root", "wheel", "sudo", "adm", "shadow", "disk", "tty", "plugdev", "1234"})
         QTest::newRow(g) << "/dev/ttyUSB0" << g << true << "dialout" << notToJoin("/dev/ttyUSB0", g, "dialout");
+    QTest::newRow("a built-in port of root") << "/dev/ttyS1" << "root" << true << "dialout"
+                                             << notToJoin("/dev/ttyS1", "root", "dialout");
     QTest::newRow("root, on a system whose serial group is uucp")
         << "/dev/ttyUSB1" << "root" << true << "uucp" << notToJoin("/dev/ttyUSB1", "root", "uucp");
     QTest::newRow("dialout, but closed to the group")
         << "/dev/ttyS0" << "dialout" << false << "dialout"
         << QStringLiteral("Com-3 could not be opened: you may not use /dev/ttyS0, which belongs to the group "
                           "\"dialout\" but is closed to that group.")
-               + udev.arg("dialout", "ttyS0");
+               + udev.arg("dialout", "ttyS0", apply("/dev/ttyS0"));
 }
 
 void TestSerialPort::noAccessTexts()

@@ -18,7 +18,7 @@ class TestTransport : public QObject
 private slots:
     void sendsBytesUnchanged();
     void holdCommandsSendsNothing();
-    void noPortEchoesOnly();
+    void noPortNoEchoNoCount();
     void closedPortOpensOnDemand();
     void counterWraps_data();
     void counterWraps();
@@ -66,14 +66,16 @@ void TestTransport::holdCommandsSendsNothing()
     QCOMPARE(f.w.lblSCount->text(), QStringLiteral("00000"));
 }
 
-void TestTransport::noPortEchoesOnly()
+// With no port chosen nothing goes out: nothing is echoed to the terminal
+// or counted, and no port is looked up.
+void TestTransport::noPortNoEchoNoCount()
 {
     LinkFixture f;
     f.state.TerminalOpen = true;
     f.state.CommPortNo = 0;
     f.w.lblDiagSend->setText("before");
-    f.transport.SendCom("ARS    ");
-    QCOMPARE(f.echoes, (QList<QByteArray>{"ARS    "}));
+    QVERIFY(!f.transport.SendCom("ARS    "));
+    QVERIFY(f.echoes.isEmpty());
     QCOMPARE(f.port.opens, 0);
     QCOMPARE(f.w.lblDiagSend->text(), QStringLiteral("before"));
     QCOMPARE(f.w.lblSCount->text(), QStringLiteral("00000"));
@@ -82,15 +84,20 @@ void TestTransport::noPortEchoesOnly()
 void TestTransport::closedPortOpensOnDemand()
 {
     LinkFixture f;
+    f.state.TerminalOpen = true;
     f.state.CommPortNo = 2; // chosen but missing
-    f.transport.SendCom("ATT    ");
+    QVERIFY(!f.transport.SendCom("ATT    "));
     QCOMPARE(f.box(), colour::Red);
     QCOMPARE(f.window.windowTitle(), QStringLiteral("Quindle (No Node Detected)"));
-    QCOMPARE(f.w.lblSCount->text(), QStringLiteral("1"));
+    // Nothing went out: not echoed, not counted.
+    QVERIFY(f.echoes.isEmpty());
+    QCOMPARE(f.w.lblSCount->text(), QStringLiteral("00000"));
     f.port.present << 2;
-    f.transport.SendCom("ATT    ");
+    QVERIFY(f.transport.SendCom("ATT    "));
     QCOMPARE(f.port.sent(2), QByteArray("ATT    "));
     QCOMPARE(f.box(), colour::Green);
+    QCOMPARE(f.echoes, (QList<QByteArray>{"ATT    "}));
+    QCOMPARE(f.w.lblSCount->text(), QStringLiteral("1"));
 }
 
 void TestTransport::counterWraps_data()
@@ -118,10 +125,13 @@ void TestTransport::dtrOffWritesNothing()
 {
     LinkFixture f;
     f.makeReady();
+    f.state.TerminalOpen = true;
     f.port.setDtr(false);
-    f.transport.SendCom("ATT    ");
+    QVERIFY(!f.transport.SendCom("ATT    "));
     QVERIFY(f.port.sent().isEmpty());
     QCOMPARE(f.box(), colour::Red);
+    QVERIFY(f.echoes.isEmpty());
+    QCOMPARE(f.w.lblSCount->text(), QStringLiteral("00000"));
 }
 
 // SendCom returns once no more than about a second of line time is queued.

@@ -2,6 +2,7 @@
 // The main window on an in-memory port, with a settable clock and scripted
 // dialogs, for the schedule's tests: what goes out is read from the port.
 #include "mainwindowrig.h"
+#include "link/portmanager.h"
 
 #include <QTimer>
 
@@ -34,7 +35,7 @@ struct SchedRig : MainWindowRig {
     void linkUp()
     {
         if (!port.isOpen())
-            port.open(3);
+            window->ports().StartCom(); // as the heartbeat's reopen does
         state.LinkReady = true;
         port.clearRecord();
     }

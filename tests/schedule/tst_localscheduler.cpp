@@ -3,6 +3,8 @@
 #include "schedrig.h"
 
 #include "core/colour.h"
+#include "core/mainwidgets.h"
+#include "link/linkcontext.h"
 #include "schedule/forecolour.h"
 #include "schedule/localscheduler.h"
 
@@ -86,6 +88,7 @@ private slots:
     void takeRefusedDuringTransfer();
     void dueTakeWaitsForTheLine_data();
     void dueTakeWaitsForTheLine();
+    void noPortNoEchoNoCountNoLookups();
     void rowChangesDuringTransfer_data();
     void rowChangesDuringTransfer();
     void twoRowsBothSelectEverySecond();
@@ -387,7 +390,9 @@ void TestLocalScheduler::dueTakeWaitsForTheLine()
                 rig.port.close();
                 rig.port.present.clear();
             } else {
+                // Plugged in again and reopened by the heartbeat; the link settles.
                 rig.port.present = {3};
+                rig.linkUp();
             }
         } else {
             rig.state.CmdBusy = on;
@@ -414,6 +419,56 @@ void TestLocalScheduler::dueTakeWaitsForTheLine()
     // Done once: nothing more while the row stays on.
     sent = Run(rig, Sunday(10, 0, 20));
     QVERIFY2(sent.isEmpty(), qPrintable(Describe(sent)));
+}
+
+// The stored port unplugged while a row is due: nothing is tried, so nothing
+// is echoed in the terminal or counted, and the port is looked up no more
+// often than with the scheduler off (the heartbeat's reopen alone). Once the
+// link is back the due switch goes out, echoed and counted.
+void TestLocalScheduler::noPortNoEchoNoCountNoLookups()
+{
+    int lookups[2] = {-1, -1};
+    for (const bool schedulerOn : {false, true}) {
+        SchedRig rig;
+        rig.linkUp();
+        SetRow(rig.state, 0, 0, 5760, 240, 240, 2, 127);
+        MainWidgets &w = rig.window->w;
+        QList<QByteArray> echoes;
+        rig.state.TerminalOpen = true;
+        rig.window->link().TerminalEcho = [&echoes](const QByteArray &t) { echoes << t; };
+        rig.port.present.clear();
+        rig.port.fail(QStringLiteral("unplugged"));
+        QVERIFY(!rig.state.LinkReady);
+        rig.port.clearRecord();
+        const QString count = w.lblSCount->text();
+        rig.clock.set(Sunday(10, 0, 0));
+        for (int tick = 1; tick <= 400; ++tick) { // 10 s of heartbeat, 20 scheduler passes
+            rig.clock.advance(25);
+            rig.window->tmr_Delay_Timer();
+            if (schedulerOn && tick % 20 == 0)
+                rig.window->scheduler().tmrSchedule_Timer();
+        }
+        lookups[schedulerOn] = rig.port.opens;
+        QVERIFY(rig.port.sent().isEmpty());
+        QVERIFY2(echoes.isEmpty(), echoes.join('|').constData());
+        QCOMPARE(w.lblSCount->text(), count);
+        QVERIFY(!rig.state.SchedTakeOn[0]);
+        if (!schedulerOn)
+            continue;
+
+        rig.port.present = {3};
+        rig.linkUp();
+        const QList<Sent> sent = Run(rig, Sunday(10, 0, 11));
+        QByteArrayList commands;
+        for (const Sent &s : sent)
+            commands << s.command;
+        QVERIFY2(commands.startsWith("AJ02    ") && commands.count("AT1    ") == 1, qPrintable(Describe(sent)));
+        QVERIFY(echoes.contains("AT1    "));
+        QVERIFY(rig.state.SchedTakeOn[0]);
+        QVERIFY(w.lblSCount->text() != count);
+    }
+    QVERIFY(lookups[0] > 0); // the heartbeat does look for the port
+    QVERIFY2(lookups[1] <= lookups[0], qPrintable(QStringLiteral("%1 > %2").arg(lookups[1]).arg(lookups[0])));
 }
 
 void TestLocalScheduler::rowChangesDuringTransfer_data()

@@ -116,7 +116,9 @@ bool LogoTransfer::drainLine(Run &run)
         showProgress(run);
     if (drained)
         return true;
-    if (closing_)
+    // Told to end at once (a second stop while stopping): the wait was given
+    // up, not the line; what is queued is handed over as the port closes.
+    if (closing_ || LineWaitsAbandoned)
         return false;
     if (!lineLost(run)) {
         // The port is open but its output did not move in twice its time.

@@ -53,13 +53,16 @@ void LinkContext::WithdrawError(const QString &msg)
         w.frameError->withdraw(msg);
 }
 
-QString PortClosedWords(int com, IPort::OpenError error, const QString &device, const QString &detail)
+QString PortClosedWords(int com, IPort::OpenError error, const QString &device, const QString &detail,
+                        portmsg::PathKind kind)
 {
     switch (error) {
     case IPort::OpenError::None:
         break;
     case IPort::OpenError::NoDevice:
         return portmsg::NoDevice(com, device);
+    case IPort::OpenError::NotDevice:
+        return portmsg::NotADevice(com, device, kind);
     case IPort::OpenError::InUse:
         return portmsg::InUse(com);
     case IPort::OpenError::NoAccess:
@@ -84,7 +87,7 @@ QString PortClosedWords(const LinkContext &ctx)
     // The last open error is this port's only when the last attempt was on it.
     const IPort::OpenError error =
         ctx.port.portNumber() == com ? ctx.port.lastOpenError() : IPort::OpenError::None;
-    return PortClosedWords(com, error, ctx.port.deviceName(com), ctx.port.lastErrorText());
+    return PortClosedWords(com, error, ctx.port.deviceName(com), ctx.port.lastErrorText(), ctx.port.lastPathKind());
 }
 
 bool RefusedPortClosed(LinkContext &ctx, const QString &what)

@@ -65,10 +65,12 @@ inline const QString kNoValidPortText = QStringLiteral("No Valid COM Port Select
 
 // Why the port is closed, as far as the program knows: kNoValidPortText
 // when no port is chosen (com 0); else the words of the port's last open
-// error (`error`, for COMcom: its device is not there, another process holds
-// it, it is closed to this user or failed for `detail`); else (the port
-// opened last time and has been closed since) that the line was lost.
-QString PortClosedWords(int com, IPort::OpenError error, const QString &device, const QString &detail);
+// error (`error`, for COMcom: its device is not there, its path is a file
+// or folder of `kind`, another process holds it, it is closed to this user
+// or failed for `detail`); else (the port opened last time and has been
+// closed since) that the line was lost.
+QString PortClosedWords(int com, IPort::OpenError error, const QString &device, const QString &detail,
+                        portmsg::PathKind kind = portmsg::PathKind::Other);
 QString PortClosedWords(const LinkContext &ctx);
 // A send that needs the port (a logo, the schedule, the clock), asked for
 // while the port is closed: true, with a beep and, under "Communication

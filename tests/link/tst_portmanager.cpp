@@ -620,6 +620,11 @@ void TestPortManager::portRefusalSaysWhatIsTrue_data()
                      "\"adduser $USER dialout\"), log out and in again, then choose the port again.";
     QTest::newRow("held by another process")
         << 14 << "inuse" << notSent + "Port in use by another process - Com-14 is not available.";
+    QTest::newRow("its path a folder")
+        << 14 << "folder"
+        << notSent + "Invalid Port Number - Com-14 can't be used as a device interface. /dev/ttyACM1 is a folder, "
+                     "not a serial device. Link the port's entry in the ports folder to the unit's serial device, or "
+                     "choose the unit's port in the Com Select menu.";
     QTest::newRow("closed since it last opened")
         << 14 << "closed"
         << notSent + "COM14 (/dev/ttyACM1) is closed: the line to the unit was lost or fell silent. Check that the "
@@ -644,6 +649,10 @@ void TestPortManager::portRefusalSaysWhatIsTrue()
         f.port.openErrors[14] = IPort::OpenError::InUse;
     else if (fault == "closed")
         f.port.present << 14;
+    if (fault == "folder") {
+        f.port.openErrors[14] = IPort::OpenError::NotDevice;
+        f.port.pathKinds[14] = portmsg::PathKind::Folder;
+    }
     f.ports.StartCom();
     f.port.close();
     f.w.frameError->cmdErrOK_Click();

@@ -37,22 +37,25 @@ int limit(int v)
     return v < 16 ? 16 : v > 240 ? 240 : v;
 }
 
+// Pixel i: red i*r, green i*g plus its row, blue i*b + 1 (each a byte).
+TestPicture SteppedPicture24(int width, int height, int r, int g, int b)
+{
+    TestPicture p{width, height, 24, {}, {}};
+    for (int i = 0; i < width * height; ++i)
+        p.values << uint32_t(((i * r) & 0xFF) << 16 | ((i * g + i / width) & 0xFF) << 8 | ((i * b + 1) & 0xFF));
+    return p;
+}
+
 } // namespace
 
 TestPicture StripedPicture24(int width, int height)
 {
-    TestPicture p{width, height, 24, {}, {}};
-    for (int i = 0; i < width * height; ++i)
-        p.values << uint32_t(((i * 31) & 0xFF) << 16 | ((i * 5 + i / width) & 0xFF) << 8 | ((i * 3 + 1) & 0xFF));
-    return p;
+    return SteppedPicture24(width, height, 31, 5, 3);
 }
 
 TestPicture Picture24(int width, int height)
 {
-    TestPicture p{width, height, 24, {}, {}};
-    for (int i = 0; i < width * height; ++i)
-        p.values << uint32_t(((i * 37) & 0xFF) << 16 | ((i * 11 + i / width) & 0xFF) << 8 | ((i * 5 + 1) & 0xFF));
-    return p;
+    return SteppedPicture24(width, height, 37, 11, 5);
 }
 
 QByteArray BmpBytes(const TestPicture &p)

@@ -101,6 +101,16 @@ QByteArray all256()
     return b;
 }
 
+// 24 KB of every byte value in a pattern: more than the port's and the
+// pseudo-terminal's buffers hold, about 25 s of line time.
+QByteArray Pattern24k()
+{
+    QByteArray big;
+    for (int i = 0; i < 24 * 1024; ++i)
+        big.append(char(i * 7));
+    return big;
+}
+
 } // namespace
 
 class TestSerialPort : public QObject
@@ -421,9 +431,7 @@ void TestSerialPort::secondStopEndsAStuckCloseAtOnce()
     QVERIFY(p.create(dir_.path(), 3));
     SerialPortControl port;
     QVERIFY2(openFresh(port, 3), qPrintable(port.lastErrorText()));
-    QByteArray big;
-    for (int i = 0; i < 24 * 1024; ++i)
-        big.append(char(i * 7));
+    const QByteArray big = Pattern24k();
     QCOMPARE(port.write(big), qint64(big.size()));
     QuitSignals quitSignals;
     QVERIFY(quitSignals.installed());
@@ -462,9 +470,7 @@ void TestSerialPort::closeDrainsQueuedOutput()
     QVERIFY(p.create(dir_.path(), 3));
     SerialPortControl port;
     QVERIFY2(openFresh(port, 3), qPrintable(port.lastErrorText()));
-    QByteArray big;
-    for (int i = 0; i < 24 * 1024; ++i)
-        big.append(char(i * 7));
+    const QByteArray big = Pattern24k();
     QByteArray received;
     std::thread reader([&] {
         QElapsedTimer t;

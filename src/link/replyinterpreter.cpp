@@ -154,13 +154,11 @@ void ReplyInterpreter::applyStatusLine(const QByteArray &line)
     const StatusFields f = ParseStatusLine(line);
 
     if (const auto &logo = f.field[0]) {
-        // Only a slot the unit can hold becomes current.
+        // Only a slot the unit can hold becomes current, and only through
+        // the slot selector, so that the window and every send agree on it.
         const int32_t n = logo->value;
-        if (n >= 1 && n <= StoreCount(st.UnitModel)) {
-            st.CurrentLogo = n;
-            if (optLOGO_Click)
-                optLOGO_Click(n);
-        }
+        if (n >= 1 && n <= StoreCount(st.UnitModel) && optLOGO_Click)
+            optLOGO_Click(n);
     }
     if (const auto &intensity = f.field[1])
         w.hscrIntensity->setValue(IntensityBarFromField(intensity->number));
@@ -174,8 +172,7 @@ void ReplyInterpreter::applyStatusLine(const QByteArray &line)
     }
     if (const auto &h = f.field[4]) {
         showPosition(w.txtHPOS, HorizontalPercentText(h->value));
-        if (st.CurrentLogo > 15)
-            st.CurrentLogo = 1;
+        // A slot above 15 has no preview to move; it stays current.
         if (st.CurrentLogo >= 0 && st.CurrentLogo <= 15) {
             QLabel *pic = w.picPicture2[st.CurrentLogo];
             pic->move(twips(PreviewLeftTwips(h->value)), pic->y());

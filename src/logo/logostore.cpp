@@ -144,13 +144,11 @@ void LogoStore::apply(int slot, const logo::ReadVerdict &v)
     state_.LogoFile[slot] = name;
     setPlainText(control(w_.lblLogoName, slot), bareName(name));
 
-    // The slot's button is selected and the selector makes the slot current.
-    // With HoldCommands clear and a new slot, the selector tells the unit,
-    // saves the choice and reads this file once more under HoldCommands.
-    if (QRadioButton *b = control(w_.optLOGO, slot)) {
-        b->setChecked(true);
+    // The selector makes the slot current and checks its button. With
+    // HoldCommands clear and a new slot, it tells the unit, saves the choice
+    // and reads this file once more under HoldCommands.
+    if (QRadioButton *b = control(w_.optLOGO, slot))
         b->setEnabled(true);
-    }
     if (hooks.optLOGO_Click)
         hooks.optLOGO_Click(slot);
 
@@ -229,10 +227,9 @@ void LogoStore::RedrawThumbnail(int slot)
         LoadImageFile(box, *picture);
 }
 
-void LogoStore::SelectLocationForLogo()
+int LogoStore::SelectLocationForLogo() const
 {
-    if (state_.HoldCommands || state_.UnitModel <= 1)
-        state_.CurrentLogo = 1;
+    return state_.HoldCommands || state_.UnitModel <= 1 ? 1 : state_.CurrentLogo;
 }
 
 void LogoStore::mnuOpenLogoFile_Click()
@@ -249,8 +246,8 @@ void LogoStore::mnuOpenLogoFile_Click()
         const QString chosen = dialogs_.openFile(QStringLiteral("Open Logo File"), start, OpenFilter);
         if (chosen.isEmpty())
             return; // cancelled
-        SelectLocationForLogo();
-        if (state_.CurrentLogo != 0 && Read_File(state_.CurrentLogo, chosen.trimmed()) != 0)
+        const int slot = SelectLocationForLogo();
+        if (slot != 0 && Read_File(slot, chosen.trimmed()) != 0)
             showError(QStringLiteral("Read of image file failed."), title);
     } catch (const std::exception &e) {
         showError(QString::fromLocal8Bit(e.what()), title);
@@ -266,12 +263,12 @@ void LogoStore::mnuRecentFile_Click(int index)
     try {
         if (w_.lblUpLoadStatus)
             w_.lblUpLoadStatus->clear();
-        SelectLocationForLogo();
-        if (state_.CurrentLogo == 0)
+        const int slot = SelectLocationForLogo();
+        if (slot == 0)
             return;
         // The path comes from the stored value, written together with the item.
         const QString file = settings_.get(QStringLiteral("FileSelect") + numtext::Plain(index + 1), QString());
-        if (Read_File(state_.CurrentLogo, file) < 0)
+        if (Read_File(slot, file) < 0)
             showError(QStringLiteral("Read of image file failed."), QStringLiteral("MnuRecentFile"));
     } catch (const std::exception &e) {
         showError(QString::fromLocal8Bit(e.what()), QStringLiteral("mnuRecentFile_Click"));

@@ -47,8 +47,9 @@ public:
     int Read_File(int slot, const QString &path);
 
     // The slot a loaded file goes to: slot 1 while HoldCommands is set or on
-    // a single-slot unit, else the current slot.
-    void SelectLocationForLogo();
+    // a single-slot unit, else the current slot. The file, once accepted,
+    // makes its slot current through the slot selector.
+    int SelectLocationForLogo() const;
 
     void mnuOpenLogoFile_Click();
     void mnuRecentFile_Click(int index);

@@ -22,7 +22,6 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QScrollBar>
 
 #include "core/failure.h"
@@ -275,14 +274,12 @@ bool LogoTransfer::guards(Run &run)
         return false;
     if (toUnit && RefusedLinkNotReady(ctx_, QStringLiteral("The logo")))
         return false;
-    for (int i = 1; i <= 4 && run.slot == 0; ++i)
-        if (w_.optLOGO[i] && w_.optLOGO[i]->isChecked())
-            run.slot = i;
-    if (run.slot == 0) {
+    // The slot the window shows; logos go into stores 1 to 4 only.
+    if (st_.CurrentLogo < 1 || st_.CurrentLogo > 4) {
         showError(QStringLiteral("No logo was selected for download"), QStringLiteral("No Logo"));
         return false;
     }
-    st_.CurrentLogo = run.slot;
+    run.slot = st_.CurrentLogo;
 
     run.picture = hooks.PictureOf ? hooks.PictureOf(run.slot) : nullptr;
     bool ready = run.picture && !run.picture->isNull();

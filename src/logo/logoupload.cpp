@@ -159,10 +159,9 @@ void LogoUpload::Save_Picture(const QByteArray &reply)
     try {
         st_.SDUploadMode = false;
         st_.HDUploadMode = false;
-        if (st_.UnitModel <= 1)
-            st_.CurrentLogo = 1;
-        else
-            st_.CurrentLogo = qBound(1, st_.CurrentLogo, StoreCount(st_.UnitModel));
+        // The current slot, or the nearest the model has; the slot selector
+        // alone makes a slot current.
+        const int slot = st_.UnitModel <= 1 ? 1 : qBound(1, st_.CurrentLogo, StoreCount(st_.UnitModel));
         mark = QStringLiteral("02");
         if (reply.size() < 2051)
             return;
@@ -177,7 +176,6 @@ void LogoUpload::Save_Picture(const QByteArray &reply)
         if (w_.ProgressBar1)
             w_.ProgressBar1->setValue(66);
         status(QStringLiteral("Inverting Image"), true);
-        const int slot = st_.CurrentLogo;
         st_.LogoData[size_t(slot)] = picture;
         if (w_.ProgressBar1)
             w_.ProgressBar1->setValue(100);

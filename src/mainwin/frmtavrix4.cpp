@@ -261,24 +261,20 @@ void frmTavrix4::Form_Load()
 void frmTavrix4::SelectStoredLogo()
 {
     const QString v = settings_.get(QStringLiteral("LogoSelect"), QStringLiteral("1"));
-    const int i = numtext::ReadInt(v);
+    int k = numtext::ReadInt(v);
     // The model is not known yet: any slot of the largest unit (31 stores)
     // is taken, and the restore moves to slot 1 when the model has fewer.
-    if (v.trimmed().isEmpty() || i < 1 || i > StoreCount(31)) {
+    if (v.trimmed().isEmpty() || k < 1 || k > StoreCount(31)) {
         // One message; the start goes on with slot 1.
         ShowError(QStringLiteral("Stored logo selection \"%1\" names no logo slot.").arg(v),
                   QStringLiteral("Form_Load"));
-        state_.CurrentLogo = 1;
-    } else {
-        state_.CurrentLogo = i;
+        k = 1;
     }
-    const int k = state_.CurrentLogo;
-    for (int n = 1; n <= 15; ++n)
-        w.mnuLogoSel[n]->setChecked(n == k);
+    // The check mark, the option, the preview and CurrentLogo: the
+    // selector's, so that the slot it shows next takes over from this one.
+    selector_->showStored(k);
     // Slots above 15 have no button, no menu item and no preview.
     const bool hasControls = k <= 15;
-    if (hasControls)
-        w.optLOGO[k]->setChecked(true);
     w.PicPicture1->hide();
     if (hasControls)
         w.picPicture2[k]->show();

@@ -446,11 +446,7 @@ void SettingsRestore::restoreSlotFiles()
         run([&] {
             const QString path = get(QStringLiteral("BMPpath") + numtext::Plain(n), QString());
             state_.BmpPath[n] = path;
-            if (path.size() <= 6)
-                return;
-            const int before = state_.CurrentLogo;
-            state_.CurrentLogo = n;
-            if (!hooks.Read_File)
+            if (path.size() <= 6 || !hooks.Read_File)
                 return;
             // An accepted file selects its slot: under HoldCommands that moves
             // the Logo menu check and the shown preview, nothing more. A
@@ -458,8 +454,6 @@ void SettingsRestore::restoreSlotFiles()
             // two never disagree.
             if (hooks.Read_File(n, path) == 0)
                 selector_.mnuLogoSel_Click(n);
-            else
-                state_.CurrentLogo = before;
         });
     }
     // The slot restored from LogoSelect must exist on this model; otherwise

@@ -24,6 +24,23 @@ auto *control(const Array &a, int index)
     return (index >= 0 && index < int(a.size())) ? a[index] : nullptr;
 }
 
+// Checks the option of slot `index`, or none when the slot has no option.
+void checkOption(const std::array<QRadioButton *, 16> &options, int index)
+{
+    if (QRadioButton *b = control(options, index); b && index >= 1) {
+        b->setChecked(true);
+        return;
+    }
+    for (QRadioButton *o : options) {
+        if (o && o->isChecked()) {
+            // An exclusive option cannot be unchecked by itself.
+            o->setAutoExclusive(false);
+            o->setChecked(false);
+            o->setAutoExclusive(true);
+        }
+    }
+}
+
 } // namespace
 
 SlotSelector::SlotSelector(MainWidgets &w, SharedState &state, SettingsStore &settings, Hooks h)
@@ -35,19 +52,11 @@ void SlotSelector::connectControls()
 {
     for (int i = 1; i <= 15; ++i) {
         QObject::connect(w_.optLOGO[i], &QRadioButton::clicked, w_.optLOGO[i], [this, i] {
-            if (refusedDuringTransfer()) {
-                // The button of the slot still selected is checked again.
-                QRadioButton *clicked = w_.optLOGO[i];
-                if (QRadioButton *shown = control(w_.optLOGO, state_.CurrentLogo); shown && state_.CurrentLogo >= 1) {
-                    shown->setChecked(true);
-                } else {
-                    clicked->setAutoExclusive(false);
-                    clicked->setChecked(false);
-                    clicked->setAutoExclusive(true);
-                }
-                return;
-            }
-            optLOGO_Click(i);
+            if (!refusedDuringTransfer())
+                optLOGO_Click(i);
+            // Whatever became of the click, the option checked is the
+            // current slot's.
+            checkOption(w_.optLOGO, state_.CurrentLogo);
         });
         QAction *a = w_.mnuLogoSel[i];
         QObject::connect(a, &QAction::triggered, a, [this, a, i](bool checked) {
@@ -105,11 +114,8 @@ void SlotSelector::select(int index)
             if (hooks.CmdTree(kLogoSelectSelector, parameter) == CommandBuilder::Outcome::LineDown) {
                 // The unit keys the slot it had: that one stays current.
                 TellNotSent(state_, w_, QStringLiteral("Logo selection"));
-                if (before >= 1) {
+                if (before >= 1)
                     show(before, storeCount);
-                    if (QRadioButton *b = control(w_.optLOGO, before))
-                        b->setChecked(true);
-                }
                 return;
             }
         }
@@ -141,6 +147,7 @@ void SlotSelector::show(int index, int storeCount)
         w_.mnuLogoSel[i]->setChecked(false);
     if (QAction *item = control(w_.mnuLogoSel, index))
         item->setChecked(true);
+    checkOption(w_.optLOGO, index);
 
     state_.CurrentLogo = index;
 
@@ -156,9 +163,14 @@ void SlotSelector::show(int index, int storeCount)
     shownSlot_ = index;
 }
 
+void SlotSelector::showStored(int index)
+{
+    // Every Logo menu item may carry the mark until the model is known.
+    show(index, 15);
+}
+
 void SlotSelector::mnuLogoSel_Click(int index)
 {
-    if (QRadioButton *b = control(w_.optLOGO, index); b && index >= 1)
-        b->setChecked(true);
+    // The selector checks the slot's option when the slot becomes current.
     optLOGO_Click(index);
 }

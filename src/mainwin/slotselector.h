@@ -1,7 +1,10 @@
 #pragma once
 // The logo slot selector: the one way a slot becomes current. It moves the
-// Logo menu check, shows the slot's preview, tells the unit which logo to
-// key, remembers the choice and re-reads the slot's file.
+// Logo menu check and the slot option, shows the slot's preview, tells the
+// unit which logo to key, remembers the choice and re-reads the slot's file.
+// CurrentLogo is written here and nowhere else: everything that sends,
+// exports or stores a slot's picture reads it, so what the window shows is
+// what they take.
 #include "link/commandbuilder.h"
 
 #include <QByteArray>
@@ -36,9 +39,13 @@ public:
     // (TellNotSent) and undone: the slot shown before stays current, and
     // nothing is saved or read.
     void optLOGO_Click(int index);
-    // Logo menu item `index` chosen: selects the slot button and runs the
-    // selector.
+    // Logo menu item `index` chosen: runs the selector, which checks the
+    // slot's option when the slot becomes current.
     void mnuLogoSel_Click(int index);
+    // The start-up's stored choice, shown before the unit model is known:
+    // the check mark, the slot option, the preview and CurrentLogo follow
+    // `index` (1 to 31), and nothing is sent, saved or read.
+    void showStored(int index);
 
     // The slot whose preview was shown last (0 before the first selection).
     int ShownSlot() const { return shownSlot_; }
@@ -47,7 +54,8 @@ public:
 
 private:
     void select(int index);
-    // The check mark, CurrentLogo and the shown preview follow `index`.
+    // The check mark, the slot option, CurrentLogo and the shown preview
+    // follow `index`.
     void show(int index, int storeCount);
     // The operator's choice while a logo transfer runs: refused with a note.
     bool refusedDuringTransfer();

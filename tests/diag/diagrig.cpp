@@ -62,5 +62,5 @@ void DiagRig::sdPicture(int rows)
     pictures[1] = std::make_shared<logo::Picture>(p);
     logoData[1] = data;
     state.LogoLines = rows;
-    w.optLOGO[1]->setChecked(true);
+    state.CurrentLogo = 1;
 }

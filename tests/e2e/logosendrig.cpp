@@ -244,6 +244,14 @@ SendProgram::~SendProgram()
     window.reset();
 }
 
+void SendProgram::restart()
+{
+    window.reset();
+    state = SharedState{};
+    window = StartMainWindow({state, settings, *clock, &dialogs, &port, {"tavrix"}, TestInstanceName()});
+    transfer = &window->logoTransfer();
+}
+
 bool SendProgram::load(int slot, const TestPicture &p)
 {
     // Through the program's own reader, from a file, as the operator loads it.
@@ -256,7 +264,6 @@ bool SendProgram::load(int slot, const TestPicture &p)
         qWarning("picture refused: %s", qPrintable(panel()));
         return false;
     }
-    window->w.optLOGO[slot]->setChecked(true);
     return true;
 }
 

@@ -83,6 +83,9 @@ struct SendProgram {
     bool show() { return ShowActive(*window); }
     // Writes the picture to a file and loads it into `slot` with the program's reader.
     bool load(int slot, const TestPicture &p);
+    // The program closed and started again on the same settings and unit,
+    // with nothing kept in memory, as a new process starts.
+    void restart();
     QString panel() const;
 };
 

@@ -1,17 +1,22 @@
 // The diagnostics menu and the terminal against the unit simulator: an SD
 // unit's logo sent from "Send Logo" (64 and 32 rows), checked byte for byte
 // at the unit; on the HD unit, "Send Logo" stopped by a click on CANCEL
-// Download at the line's pace (whole rows, then the trailer); and a line
-// typed into the terminal with the unit's answer in its log.
+// Download at the line's pace (whole rows, then the trailer); a line typed
+// into the terminal with the unit's answer in its log; and the slot a send
+// or text export takes being the one the window shows, after a restart, a
+// choice, the unit's report and "Retreive Logo".
 #include "logosendrig.h"
 
 #include "diag/frmterm.h"
 #include "diag/terminalmenu.h"
 
 #include "core/errorpanel.h"
+#include "logo/romexport.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -23,13 +28,101 @@ using namespace e2e;
 
 namespace {
 
-TestPicture SdPicture(int rows)
+// Pictures of different `seed`s differ in most rows.
+TestPicture SdPicture(int rows, int seed = 0)
 {
     TestPicture p{256, rows, 1, {{0, 0, 0}, {255, 255, 255}}, {}};
     for (int y = 0; y < rows; ++y)
         for (int x = 0; x < 256; ++x)
-            p.values << uint32_t(((x * 5 + y * 3) / 7 + (x & y)) & 1);
+            p.values << uint32_t((((x * 5 + y * 3) / 7 + (x & y)) ^ ((x * seed + y) / 5)) & 1);
     return p;
+}
+
+const QString kNoSlot = QStringLiteral("No logo was selected for download");
+
+// Where each of the window's marks of the current slot stands: the Logo
+// menu's tick, the slot option and the preview shown (0: on no slot, -1: on
+// more than one).
+struct SlotMarks {
+    int tick = 0;
+    int option = 0;
+    int preview = 0;
+    int current = 0;
+    bool operator==(const SlotMarks &) const = default;
+};
+
+SlotMarks Marks(const SendProgram &p)
+{
+    const MainWidgets &w = p.window->w;
+    const auto mark = [](auto on) {
+        int at = 0;
+        for (int i = 1; i <= 15; ++i)
+            if (on(i))
+                at = at == 0 ? i : -1;
+        return at;
+    };
+    return {mark([&](int i) { return w.mnuLogoSel[i]->isChecked(); }),
+            mark([&](int i) { return w.optLOGO[i]->isChecked(); }),
+            mark([&](int i) { return !w.picPicture2[i]->isHidden(); }), p.state.CurrentLogo};
+}
+
+SlotMarks On(int slot)
+{
+    return {slot, slot, slot, slot};
+}
+
+char *describe(const SlotMarks &m)
+{
+    return QTest::toString(QStringLiteral("tick %1, option %2, preview %3, CurrentLogo %4")
+                               .arg(m.tick)
+                               .arg(m.option)
+                               .arg(m.preview)
+                               .arg(m.current));
+}
+
+#define COMPARE_MARKS(actual, expected) QVERIFY2((actual) == (expected), describe(actual))
+
+// The fade bar at 100 (the unit's fade 0), so that a send's restore is known.
+bool FadeAt100(SendProgram &p, UnitSimProcess &sim)
+{
+    p.window->w.hscrFade->setValue(50);
+    p.window->w.hscrFade->setValue(100);
+    return WaitFor([&] { return sim.statusValue("fade") == "0"; }, 5000);
+}
+
+// Diag > "Send Logo" on a quiet line: true when the unit received exactly
+// the SD transfer of `picture` (64 rows, TAKE as the unit has it).
+bool DiagSendPuts(SendProgram &p, UnitSimProcess &sim, const TestPicture &picture)
+{
+    if (!Quiesce(p, sim))
+        return false;
+    const bool takeOn = sim.statusValue("take") == "1";
+    const QByteArray expected = ExpectedSdStream(picture, false, takeOn, 100);
+    const qsizetype before = sim.received().size();
+    p.window->w.mnuDiagSub[8]->trigger();
+    if (!WaitFor([&] { return sim.received().size() >= before + expected.size(); }, 10000)
+        || !WaitFor([&] { return sim.statusValue("transfer") == "none"; }, 3000))
+        return false;
+    return sim.received().mid(before, expected.size()) == expected;
+}
+
+// A send or text export refused: the panel says `why` and no picture goes
+// to the unit.
+bool Refused(SendProgram &p, UnitSimProcess &sim, QAction *item, const QString &why)
+{
+    if (!Quiesce(p, sim))
+        return false;
+    p.window->w.frameError->cmdErrOK_Click();
+    const qsizetype before = sim.received().size();
+    item->trigger();
+    if (!Quiesce(p, sim))
+        return false;
+    const QByteArray after = sim.received().mid(before);
+    if (after.contains("ALD") || after.contains("AT0")) {
+        qWarning("sent: %s", after.toHex(' ').constData());
+        return false;
+    }
+    return p.panel().contains(why);
 }
 
 TestPicture DiagPicture24(int width, int height)
@@ -51,6 +144,8 @@ private slots:
     void sdSendsFromSendLogo();
     void hdSendLogoCancels();
     void terminalLineAndAnswer();
+    void restartOnAStoreAboveFour();
+    void retrievedThenChosenByTheTerminal();
 };
 
 void TestDiagE2E::sdSendsFromSendLogo()
@@ -183,6 +278,97 @@ void TestDiagE2E::terminalLineAndAnswer()
     QVERIFY2(t->logText().contains("ARC    (C) Velmo Systems 2003 "), qPrintable(t->logText()));
     t->Command1_Click(0);
     QVERIFY(!p.state.SuspendTraffic && !p.state.TerminalOpen);
+}
+
+// A TQ-7 with Logo5 chosen and only store 1's file loaded, then started
+// again: whichever slot the window shows, the send takes it, or refuses it
+// when it is above 4.
+void TestDiagE2E::restartOnAStoreAboveFour()
+{
+    UnitSimProcess sim({.model = "7", .com = 12});
+    QVERIFY2(sim.start(), qPrintable(sim.errorString()));
+    SendProgram p(sim, " 7");
+    QVERIFY(WaitFor([&] { return p.state.LinkReady; }, 8000));
+    const TestPicture one = SdPicture(64, 3);
+    QVERIFY(p.load(1, one));
+    p.window->w.mnuLogoSel[5]->trigger();
+    QVERIFY(WaitFor([&] { return sim.statusValue("logo") == "5"; }, 5000));
+    COMPARE_MARKS(Marks(p), On(5));
+    QVERIFY2(Refused(p, sim, p.window->w.mnuDiagSub[8], kNoSlot), qPrintable(p.panel()));
+
+    p.restart();
+    QCOMPARE(p.settings.get("LogoSelect", ""), QString(" 5"));
+    // Started: the stored files are read, and the first one read makes its
+    // slot current until the unit says which logo it keys.
+    COMPARE_MARKS(Marks(p), On(1));
+    QVERIFY(WaitFor([&] { return p.state.LinkReady && p.state.CurrentLogo == 5; }, 10000));
+    COMPARE_MARKS(Marks(p), On(5));
+    QVERIFY2(Refused(p, sim, p.window->w.mnuDiagSub[8], kNoSlot), qPrintable(p.panel()));
+    QTemporaryDir out;
+    p.window->romExport().folder = out.path();
+    QVERIFY2(Refused(p, sim, p.window->w.mnuXilinxLogo, kNoSlot), qPrintable(p.panel()));
+    QVERIFY(QDir(out.path()).isEmpty());
+
+    // Logo1 chosen: store 1's picture goes.
+    p.window->w.mnuLogoSel[1]->trigger();
+    QVERIFY(WaitFor([&] { return sim.statusValue("logo") == "1"; }, 5000));
+    COMPARE_MARKS(Marks(p), On(1));
+    QVERIFY(FadeAt100(p, sim));
+    QVERIFY2(DiagSendPuts(p, sim, one), qPrintable(p.panel()));
+}
+
+// Store 1 (which has a file) and store 2 (which has none) got back with
+// "Retreive Logo", the second after the terminal's AJ02 moved the unit, and
+// with it the window, to logo 2: the send and the text file take store 2,
+// which has no picture to send or write, and so refuse; nothing of store 1
+// goes.
+void TestDiagE2E::retrievedThenChosenByTheTerminal()
+{
+    UnitSimProcess sim({.model = "4", .com = 13});
+    QVERIFY2(sim.start(), qPrintable(sim.errorString()));
+    SendProgram p(sim, " 4");
+    QVERIFY(WaitFor([&] { return p.state.LinkReady; }, 8000));
+    QVERIFY(FadeAt100(p, sim));
+
+    // The unit's stores 1 and 2 get pictures; then the program keeps a file
+    // for store 1 only, and is started again.
+    QVERIFY(p.load(1, SdPicture(64, 5)));
+    QVERIFY(DiagSendPuts(p, sim, SdPicture(64, 5)));
+    QVERIFY(p.load(2, SdPicture(64, 7)));
+    QVERIFY(DiagSendPuts(p, sim, SdPicture(64, 7)));
+    QVERIFY(p.load(1, SdPicture(64, 9)));
+    QVERIFY(WaitFor([&] { return sim.statusValue("logo") == "1"; }, 5000));
+    p.settings.save("BMPpath2", "");
+    p.restart();
+    QVERIFY(WaitFor([&] { return p.state.LinkReady; }, 8000));
+    MainWidgets &w = p.window->w;
+
+    const auto retrieve = [&](const QString &name) {
+        const QString saved = p.config.filePath(name);
+        p.dialogs.files << saved;
+        w.mnuDiagSub[19]->trigger();
+        return WaitFor([&] { return QFile::exists(saved) && !p.state.SDUploadMode; }, 15000);
+    };
+    QVERIFY2(retrieve("back1.bmp"), qPrintable(p.panel()));
+    COMPARE_MARKS(Marks(p), On(1));
+
+    w.mnuTerm->trigger();
+    frmTerm *t = p.window->terminal().window();
+    QVERIFY(t);
+    QTest::keyClicks(t->txtKbd, "AJ02");
+    QTest::keyClick(t->txtKbd, Qt::Key_Return);
+    QVERIFY(WaitFor([&] { return sim.statusValue("logo") == "2"; }, 5000));
+    QVERIFY(WaitFor([&] { return p.state.CurrentLogo == 2; }, 10000));
+    t->Command1_Click(0);
+    COMPARE_MARKS(Marks(p), On(2));
+
+    QVERIFY2(retrieve("back2.bmp"), qPrintable(p.panel()));
+    COMPARE_MARKS(Marks(p), On(2));
+    QTemporaryDir out;
+    p.window->romExport().folder = out.path();
+    for (QAction *item : {w.mnuDiagSub[8], w.mnuXilinxLogo})
+        QVERIFY2(Refused(p, sim, item, "You Need to Open a Logo File First!"), qPrintable(p.panel()));
+    QVERIFY(QDir(out.path()).isEmpty());
 }
 
 QTEST_MAIN(TestDiagE2E)

@@ -100,7 +100,6 @@ int RunSendChild(int argc, char **argv)
     f.close();
     if (window.Read_File(1, path) != 0)
         return 3;
-    window.w.optLOGO[1]->setChecked(true);
     QTimer::singleShot(0, &window, [&window, hd] {
         if (hd)
             window.w.mnuDownloadLogotoRam->trigger();

@@ -68,7 +68,7 @@ private slots:
     void statusLineCases();
     void reportedSlotOutOfRangeNotMadeCurrent_data();
     void reportedSlotOutOfRangeNotMadeCurrent();
-    void slotAboveFifteenResetBeforeMoving();
+    void slotAboveFifteenStaysCurrent();
     void taskWords_data();
     void taskWords();
     void bannerModelAndFirmware();
@@ -208,14 +208,18 @@ void TestReplyInterpreter::reportedSlotOutOfRangeNotMadeCurrent()
     QVERIFY(f.selected.isEmpty());
 }
 
-void TestReplyInterpreter::slotAboveFifteenResetBeforeMoving()
+void TestReplyInterpreter::slotAboveFifteenStaysCurrent()
 {
+    // Slot 20 has no preview to move; the position moves none, and slot 20
+    // stays current (what the next send takes).
     Fixture f;
     f.state.UnitModel = 31;
     f.state.CurrentLogo = 20;
-    f.interp.ProcessData("Logo,,,,128,\r");
-    QCOMPARE(f.state.CurrentLogo, 1);
-    QCOMPARE(f.w.picPicture2[1]->property("leftTwips").toInt(), 2078);
+    f.interp.ProcessData("Logo,,,,128,64,\r");
+    QCOMPARE(f.state.CurrentLogo, 20);
+    QCOMPARE(f.w.txtHPOS->text(), QString("50"));
+    for (QLabel *pic : f.w.picPicture2)
+        QVERIFY(!pic->property("leftTwips").isValid() && !pic->property("topTwips").isValid());
 }
 
 void TestReplyInterpreter::taskWords_data()

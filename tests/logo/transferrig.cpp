@@ -38,7 +38,8 @@ void TransferRig::makeReady()
 
 void TransferRig::selectSlot(int slot)
 {
-    w.optLOGO[slot]->setChecked(true);
+    // What the slot selector leaves when it makes a slot current.
+    state.CurrentLogo = slot;
 }
 
 void TransferRig::setPicture(int slot, const logo::Picture &p)

@@ -505,8 +505,9 @@ void TestLogoStore::selectLocationForLogo()
     r.setModel(model);
     r.state.HoldCommands = hold;
     r.state.CurrentLogo = current;
-    r.store.SelectLocationForLogo();
-    QCOMPARE(r.state.CurrentLogo, expected);
+    QCOMPARE(r.store.SelectLocationForLogo(), expected);
+    // Only the slot selector makes a slot current.
+    QCOMPARE(r.state.CurrentLogo, current);
 }
 
 // Slots 2 and 3 stored, slot 3 selected last time: the restore reads slot 3,
@@ -524,9 +525,7 @@ void TestLogoStore::startUpSlotLoop()
 
     r.state.KeepSendLogoMenu = true;
     r.state.HoldCommands = true;
-    r.state.CurrentLogo = 3;
-    r.w.mnuLogoSel[3]->setChecked(true);
-    r.w.optLOGO[3]->setChecked(true);
+    r.selector.showStored(3);
     r.w.picPicture2[3]->show();
     r.store.FillRecentFileMenu();
     r.restore.Form_SetUp();

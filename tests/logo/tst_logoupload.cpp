@@ -240,12 +240,13 @@ void TestLogoUpload::sdBlockGoesToAClampedSlot()
     rig.state.UnitModel = 5;
     rig.state.CurrentLogo = 6;
     rig.upload.Save_Picture(sdBlock(pattern(2048)));
-    QCOMPARE(rig.state.CurrentLogo, 4);
     QCOMPARE(rig.state.LogoData[4], pattern(2048));
+    // Only the slot selector makes a slot current.
+    QCOMPARE(rig.state.CurrentLogo, 6);
     rig.state.UnitModel = 1;
     rig.state.CurrentLogo = 3;
     rig.upload.Save_Picture("RMSD" + QByteArray(100, 'x')); // too short: nothing stored
-    QCOMPARE(rig.state.CurrentLogo, 1);
+    QCOMPARE(rig.state.CurrentLogo, 3);
     QCOMPARE(rig.state.LogoData[1], QByteArray(2048, '\0'));
     rig.settle(); // the first block's save: cancelled (no name)
     QVERIFY(!rig.w.frameError->state().visible());

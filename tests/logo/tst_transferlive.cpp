@@ -106,7 +106,7 @@ void TestTransferLive::windowStaysLiveAndCancelStopsRows()
         ports.tmrComInit_Timer();
     QVERIFY(state.LinkReady);
     port.clearRecord();
-    w.optLOGO[1]->setChecked(true);
+    state.CurrentLogo = 1;
 
     heartbeat.start();
     const int readsBefore = clock.reads;

@@ -71,9 +71,7 @@ struct ModelRig {
         state.KeepSendLogoMenu = true;
         state.HoldCommands = true;
         const int k = numtext::ReadInt(settings.get(QStringLiteral("LogoSelect"), QStringLiteral("1")));
-        state.CurrentLogo = (k >= 1 && k <= 15) ? k : 1;
-        w.mnuLogoSel[state.CurrentLogo]->setChecked(true);
-        w.optLOGO[state.CurrentLogo]->setChecked(true);
+        selector.showStored((k >= 1 && k <= 15) ? k : 1);
         w.picPicture2[state.CurrentLogo]->show();
         SetWindowHeightTwips(w, 5750);
         restore.Form_SetUp();

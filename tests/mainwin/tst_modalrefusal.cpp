@@ -55,10 +55,7 @@ struct Rig : OfflineWindow {
         if (!f.open(QIODevice::WriteOnly) || f.write(PlainBmp24(64, 16)) < 0)
             return false;
         f.close();
-        if (win->Read_File(1, path) != 0)
-            return false;
-        win->w.optLOGO[1]->setChecked(true);
-        return true;
+        return win->Read_File(1, path) == 0;
     }
 };
 

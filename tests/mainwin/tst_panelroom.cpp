@@ -242,7 +242,6 @@ void TestPanelRoom::cancelStaysFreeDuringASend()
         f.write(PlainBmp24(width, rows));
     }
     QCOMPARE(r.win->Read_File(1, path), 0);
-    r.w().optLOGO[1]->setChecked(true);
     r.panel()->cmdErrOK_Click();
     r.port.clearRecord();
 

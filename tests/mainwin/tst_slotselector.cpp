@@ -27,6 +27,8 @@ private slots:
     void slotAboveControls();
     void menuItemChosenTwice();
     void refusedDuringTransfer();
+    void marksFollowCurrent_data();
+    void marksFollowCurrent();
 };
 
 namespace {
@@ -277,6 +279,58 @@ void TestSlotSelector::refusedDuringTransfer()
     rig.selector.optLOGO_Click(3);
     rig.state.UpdatingFromUnit = false;
     QCOMPARE(rig.state.CurrentLogo, 3);
+}
+
+void TestSlotSelector::marksFollowCurrent_data()
+{
+    QTest::addColumn<int>("unitModel");
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<int>("marked"); // the tick and the option: 0 on none
+    QTest::addColumn<int>("current");
+    QTest::newRow("Logo menu") << 7 << "menu" << 5 << 5 << 5;
+    QTest::newRow("slot option") << 7 << "option" << 6 << 6 << 6;
+    QTest::newRow("the unit's report") << 7 << "unit" << 5 << 5 << 5;
+    QTest::newRow("stored choice, no model yet") << 0 << "stored" << 9 << 9 << 9;
+    QTest::newRow("HD: slot 5 from the menu") << 5 << "menu" << 5 << 2 << 2;
+    QTest::newRow("HD: slot 5 by its option") << 5 << "option" << 5 << 2 << 2;
+    QTest::newRow("line down") << 7 << "linedown" << 5 << 2 << 2;
+    QTest::newRow("ZA-31: slot 20 reported") << 31 << "unit" << 20 << 0 << 20;
+}
+
+// However a slot is chosen, the Logo menu's tick, the slot option and
+// CurrentLogo (what a send takes) end on the same slot.
+void TestSlotSelector::marksFollowCurrent()
+{
+    QFETCH(int, unitModel);
+    QFETCH(QString, way);
+    QFETCH(int, index);
+    ModelRig rig;
+    model(rig, unitModel);
+    if (unitModel != 0)
+        rig.w.mnuLogoSel[2]->trigger();
+    if (way == "linedown")
+        rig.selector.hooks.CmdTree = [](int, QByteArray &) { return CommandBuilder::Outcome::LineDown; };
+    if (way == "menu") {
+        rig.w.mnuLogoSel[index]->trigger();
+    } else if (way == "option" || way == "linedown") {
+        rig.w.optLOGO[index]->click();
+    } else if (way == "unit") {
+        rig.state.UpdatingFromUnit = true;
+        rig.selector.optLOGO_Click(index);
+        rig.state.UpdatingFromUnit = false;
+    } else {
+        rig.selector.showStored(index);
+    }
+    QFETCH(int, marked);
+    QFETCH(int, current);
+    QCOMPARE(rig.checkedLogoItems(), marked ? QList<int>{marked} : QList<int>{});
+    QList<int> options;
+    for (int i = 1; i <= 15; ++i)
+        if (rig.w.optLOGO[i]->isChecked())
+            options << i;
+    QCOMPARE(options, marked ? QList<int>{marked} : QList<int>{});
+    QCOMPARE(rig.state.CurrentLogo, current);
 }
 
 QTEST_MAIN(TestSlotSelector)

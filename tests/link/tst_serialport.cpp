@@ -2,6 +2,7 @@
 #include "link/portmessages.h"
 #include "link/serialportcontrol.h"
 #include "mainwin/quitsignals.h"
+#include "envscope.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -173,7 +174,7 @@ void TestSerialPort::portsFolderFallsBackToConfig()
 {
     qunsetenv("TAVRIX_COM_DIR");
     QTemporaryDir config;
-    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    const EnvScope configHome("XDG_CONFIG_HOME", config.path().toLocal8Bit());
     QCOMPARE(SerialPortControl::portsFolder(), config.path() + "/Velmo/ports");
     QVERIFY(QDir().mkpath(config.path() + "/Velmo/ports"));
     Peer p;
@@ -181,7 +182,6 @@ void TestSerialPort::portsFolderFallsBackToConfig()
     SerialPortControl port;
     QVERIFY(port.open(2));
     port.close();
-    qunsetenv("XDG_CONFIG_HOME");
 }
 
 void TestSerialPort::missingDevicesAreNoDevice_data()

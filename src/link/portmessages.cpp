@@ -82,10 +82,12 @@ QString Listed(const QStringList &items)
 }
 
 // A command run as administrator: with sudo, and, where sudo is not set up
-// (a root password instead), with su.
+// (a root password instead), with su. Its login form ("su -"), since plain
+// su keeps the user's PATH, which lacks /usr/sbin where adduser and udevadm
+// live.
 QString AsAdministrator(const QString &command)
 {
-    return QStringLiteral("sudo %1, or without sudo: su -c \"%1\"").arg(command);
+    return QStringLiteral("sudo %1, or without sudo: su - -c \"%1\"").arg(command);
 }
 
 // A device that comes and goes with its adapter (USB serial, USB modem class).

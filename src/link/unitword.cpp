@@ -11,7 +11,6 @@ namespace unitword {
 namespace {
 
 constexpr long kTicksPerSecond = 1000 / Heartbeat::kIntervalMs;
-constexpr long kToleranceTicks = 10 * kTicksPerSecond;
 
 SharedState::AwaitedWord &awaited(SharedState &st, Word word)
 {
@@ -32,10 +31,12 @@ void tick(LinkContext &ctx, Word word)
 
 long ReplyTicks(qint64 bytes)
 {
-    // A twentieth of the line time: at 960 bytes a second and 40 ticks a
-    // second, a tick for every 480 bytes.
-    constexpr qint64 bytesPerTick = IPort::kLineBytesPerSecond * 20 / kTicksPerSecond;
-    return kToleranceTicks + long((qMax<qint64>(0, bytes) + bytesPerTick - 1) / bytesPerTick);
+    // 5% of the line time: at 960 bytes a second and 40 ticks a second, a
+    // tick for every 480 bytes.
+    constexpr qint64 bytesPerTick = IPort::kLineBytesPerSecond * (100 / kReplyLineTimePercent) / kTicksPerSecond;
+    static_assert(100 % kReplyLineTimePercent == 0);
+    return kReplyToleranceSeconds * kTicksPerSecond
+        + long((qMax<qint64>(0, bytes) + bytesPerTick - 1) / bytesPerTick);
 }
 
 long WaitTicks(qint64 bytes, qint64 pending)

@@ -2,8 +2,8 @@
 // The unit's word on a command that it confirms: "KZTIM" once it has stored
 // the timing schedule, "KZCLK" once its clock is set. After such a command
 // has been handed to the port, the heartbeat counts down the time the unit
-// has to answer (the line time of what is queued, then 10 s and 5% of the
-// command's own line time, as for a logo). Should the wait run out, the
+// has to answer (the line time of what is queued, then the reply tolerance,
+// ReplyTicks, as for a logo). Should the wait run out, the
 // operator is told that the unit did not confirm and what to do; should the
 // word come after all, that is taken back. Nothing is held meanwhile: the
 // wait is a count in the shared state, not a loop.
@@ -20,9 +20,14 @@ enum class Word {
     Clock,    // "KZCLK"
 };
 
-// The tolerance for the unit's word on a command or stream of this many
-// bytes, counted from when its last byte has left: 10 s, and 5% of its line
-// time at 960 bytes a second, in heartbeat ticks.
+// The unit's reply tolerance: once the last byte of a command or stream it
+// answers has left, the unit has this many seconds, and a share of the line
+// time of that command or stream at 960 bytes a second (5%, for a line a
+// little slower than that), to say its word.
+inline constexpr long kReplyToleranceSeconds = 10;
+inline constexpr long kReplyLineTimePercent = 5;
+// That tolerance for a command or stream of this many bytes, in heartbeat
+// ticks. Every wait for the unit's word (schedule, clock, HD picture) uses it.
 long ReplyTicks(qint64 bytes);
 // The whole wait for a command of `bytes` handed to the port with `pending`
 // bytes (the command's among them) still queued for the line.

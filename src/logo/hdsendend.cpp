@@ -8,11 +8,6 @@
 #include "link/sendreport.h"
 #include "link/unitword.h"
 
-long LogoTransfer::StoreReplyTicks(qint64 streamBytes)
-{
-    return unitword::ReplyTicks(streamBytes);
-}
-
 void LogoTransfer::HdSendEnd::finish(bool withWaits)
 {
     if (!run_.trailerOwed)
@@ -29,10 +24,10 @@ void LogoTransfer::HdSendEnd::finish(bool withWaits)
     if (run_.lost || t_.closing_ || !t_.ctx_.heartbeat)
         return;
     // The unit's word on the stream as it went out, whole or cut short, is
-    // awaited alike: 10 s and 5% of its line time.
+    // awaited alike: the unit's reply tolerance for the stream.
     const qint64 streamBytes = logo::HdStreamStart().size() + run_.rowBytes * run_.rowsSent
         + logo::HdStreamTrailer().size();
-    const long ticks = StoreReplyTicks(streamBytes);
+    const long ticks = unitword::ReplyTicks(streamBytes);
     sayWord(awaitWord(ticks), ticks);
 }
 

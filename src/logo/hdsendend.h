@@ -12,10 +12,10 @@
 //      then a short wait). Should the port fail meanwhile, the cancel's line
 //      gives way to what is known now: "at most" those rows, said when the
 //      run ends (reportNotStored).
-//   4. The unit's word on the stream, whole or cut short, is awaited (10 s
-//      and 5% of the stream's line time), and what came of it is said: the
-//      word itself is the reply interpreter's to show; its silence, CANCEL
-//      during the wait, or quitting are said here.
+//   4. The unit's word on the stream, whole or cut short, is awaited (the
+//      reply tolerance, unitword::ReplyTicks), and what came of it is said:
+//      the word itself is the reply interpreter's to show; its silence,
+//      CANCEL during the wait, or quitting are said here.
 // A closing window gets step 2 only: the trailer is queued, nothing waits.
 #include "logotransferrun.h"
 

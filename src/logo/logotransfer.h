@@ -22,9 +22,9 @@
 // Heartbeat::WaitDelayTicks, and starts only once what was sent has left the
 // machine (Transport::DrainOutput), so that the run ends when the unit has
 // had every byte. An HD run then waits for the unit's word on the stream,
-// whole or cut short by a cancel (10 s and 5% of the stream's line time,
-// for a line a little slower than 960 bytes a second), and says so when it
-// never comes: the end of an HD run, in order, is HdSendEnd (hdsendend.h).
+// whole or cut short by a cancel (the unit's reply tolerance,
+// unitword::ReplyTicks), and says so when it never comes: the end of an HD
+// run, in order, is HdSendEnd (hdsendend.h).
 // What is said after a run is what the program knows (the
 // rows that went out whole, in send order, and the erase; "at most" those
 // rows when the line stalled or failed), then what the unit says
@@ -52,9 +52,6 @@ public:
     // Fixed waits, in heartbeat ticks.
     static constexpr long kEraseWaitTicks = 400;
     static constexpr long kHdEndWaitTicks = 2;
-    // How long the unit has at least to say it stored an HD picture
-    // ("KZPGM") once the stream's last byte has left (StoreReplyTicks).
-    static constexpr long kStoreReplyTicks = 400;
     static constexpr long kSdStatusWaitTicks = 12;
     static constexpr long kSdFadeOffWaitTicks = 10;
     static constexpr long kSdTakeOffWaitTicks = 10;
@@ -123,10 +120,6 @@ public:
     // SuspendTraffic are cleared. It is the run's last act: it may close the
     // window, but must not destroy this object there and then.
     void setRunEnded(std::function<void()> fn) { runEnded_ = std::move(fn); }
-    // How long an HD run waits for the unit's word on a stream of this many
-    // bytes, counted from the estimated end of its line time: 10 s, and 5%
-    // of the stream's line time at 960 bytes a second.
-    static long StoreReplyTicks(qint64 streamBytes);
     // The main window is closing during a run: what the unit is owed (the HD
     // trailer; the rest of an SD transfer and its restore) is queued now, and
     // the run sends nothing more.

@@ -18,8 +18,7 @@
 #include <QTimer>
 
 HelpMenu::HelpMenu(LinkContext &ctx, QWidget *mainWindow, QTimer *tmrSplash)
-    : programFolder(QCoreApplication::applicationDirPath()), openUrl(OpenWithDesktop),
-      openerProgram(DesktopOpenerProgram()), ctx_(ctx),
+    : programFolder(QCoreApplication::applicationDirPath()), openUrl(OpenWithDesktop), ctx_(ctx),
       mainWindow_(mainWindow), tmrSplash_(tmrSplash)
 {
 }
@@ -58,8 +57,8 @@ long HelpMenu::StartDoc(const QString &DocName)
         // opener program is run here and its exit status told.
         using Plain = bool (*)(const QUrl &);
         const Plain *plain = openUrl.target<Plain>();
-        if (plain && *plain == &OpenWithDesktop && !openerProgram.isEmpty()) {
-            const QString program = openerProgram;
+        const QString program = plain && *plain == &OpenWithDesktop && findOpener ? findOpener() : QString();
+        if (!program.isEmpty()) {
             return RunOpener(program, DocName, this,
                              [this, program, DocName](int status) {
                                  if (status != 0)
@@ -98,13 +97,20 @@ void HelpMenu::mnuManual_Click()
                              QMessageBox::Ok, QMessageBox::Information);
         return;
     }
-    if (StartDoc(UserGuideFile()) == 0 && !RefusedDuringTransfer(ctx_, what))
+    if (StartDoc(UserGuideFile()) == 0 && !RefusedDuringTransfer(ctx_, what)) {
+        // Without the desktop's opener no PDF reader is ever asked: the
+        // package that brings it is named.
+        const bool noOpener = findOpener && findOpener().isEmpty();
+        const QString todo = noOpener
+            ? QStringLiteral("The desktop's opener (xdg-open) is not installed. Install the package xdg-utils "
+                             "(sudo apt-get install xdg-utils, or without sudo: su - -c \"apt-get install "
+                             "xdg-utils\") and choose the item again, or open the file with a PDF reader yourself.")
+            : QStringLiteral("Install a PDF reader (or make one the desktop's choice for PDF files) and choose the "
+                             "item again.");
         ctx_.dialogs.message(QStringLiteral("User Guide"),
-                             QStringLiteral("The user guide could not be opened:\n%1\n\n"
-                                            "Install a PDF reader (or make one the desktop's choice for PDF "
-                                            "files) and choose the item again.")
-                                 .arg(guide),
+                             QStringLiteral("The user guide could not be opened:\n%1\n\n").arg(guide) + todo,
                              QMessageBox::Ok, QMessageBox::Information);
+    }
 }
 
 void HelpMenu::mnuCopyright_Click()

@@ -45,10 +45,13 @@ public:
     // documents and links (tests record what it is handed).
     QString programFolder;
     UrlOpener openUrl;
-    // While openUrl is the desktop's, documents go to this opener program
-    // (xdg-open), whose exit status is watched: an opener that finds no
-    // reader is told in the error panel. Empty: openUrl alone.
-    QString openerProgram;
+    // Finds the opener program (xdg-open), looked for at each opening, so
+    // that one installed while the program runs serves at once. While
+    // openUrl is the desktop's, documents go to that program, whose exit
+    // status is watched: an opener that finds no reader is told in the error
+    // panel. None found: openUrl alone, and a guide it cannot open is told
+    // with the package that brings the opener.
+    std::function<QString()> findOpener = DesktopOpenerProgram;
 
     // Set before a splash window is shown as an About box.
     bool SplashAsAbout = false;

@@ -34,7 +34,7 @@ bool Quitter::mayClose()
     // The unit sending a logo back cannot be stopped: the operator is told
     // how long it goes on before the window goes. A stop asked by the system
     // goes ahead as Yes.
-    if (!stopping_ && !quitDuringUpload_ && uploadSecondsToGo) {
+    if (stop_ != Stop::Stopping && quit_ != Quit::DuringUpload && uploadSecondsToGo) {
         const qint64 seconds = uploadSecondsToGo();
         if (seconds >= 0) {
             askQuitDuringUpload(seconds);
@@ -46,54 +46,61 @@ bool Quitter::mayClose()
 
 void Quitter::askQuitDuringUpload(qint64 seconds)
 {
-    if (quitAsked_)
+    if (quit_ == Quit::Asking)
         return;
-    quitAsked_ = true;
+    quit_ = Quit::Asking;
     dialogs_.ask(QStringLiteral("Quit"), UploadQuitQuestion(seconds), QMessageBox::Yes | QMessageBox::No,
                  [this](QMessageBox::StandardButton answer) {
-                     quitAsked_ = false;
+                     answered();
                      if (answer != QMessageBox::Yes)
                          return; // the upload goes on
-                     quitDuringUpload_ = true;
+                     quit_ = Quit::DuringUpload;
                      window_.close();
                  });
+}
+
+void Quitter::answered()
+{
+    // A stop that came while the question was open has moved on from it.
+    if (quit_ == Quit::Asking)
+        quit_ = Quit::None;
 }
 
 void Quitter::loaded()
 {
     loaded_ = true;
     // Told to stop while loading: carried out once the load is done.
-    if (stopAsked_)
+    if (stop_ == Stop::BeforeLoad)
         QTimer::singleShot(0, &window_, [this] { stopAndQuit(); });
 }
 
 void Quitter::runEnded()
 {
     // The run is still unwinding: the window closes once it has.
-    if (quitAfterRun_)
+    if (quit_ == Quit::AfterRun)
         QTimer::singleShot(0, &window_, [this] { window_.close(); });
 }
 
 void Quitter::askStopSendAndQuit()
 {
-    if (quitAsked_ || quitAfterRun_)
+    if (quit_ == Quit::Asking || quit_ == Quit::AfterRun)
         return; // asked already, or already stopping
     const QString text = QuitQuestion(transfer_.phase(), transfer_.runSlot(), transfer_.secondsToGo());
     if (text.isEmpty()) {
         window_.close();
         return;
     }
-    quitAsked_ = true;
+    quit_ = Quit::Asking;
     dialogs_.ask(QStringLiteral("Quit"), text, QMessageBox::Yes | QMessageBox::No,
                  [this](QMessageBox::StandardButton answer) {
-                     quitAsked_ = false;
+                     answered();
                      if (answer != QMessageBox::Yes)
                          return; // the run goes on
                      if (!state_.LogoTransferRunning) {
                          window_.close(); // it ended while the question was open
                          return;
                      }
-                     quitAfterRun_ = true;
+                     quit_ = Quit::AfterRun;
                      // The text export is written whole first: it sends
                      // nothing and ends by itself.
                      if (transfer_.phase() == LogoTransfer::Phase::TextExport)
@@ -114,15 +121,15 @@ Quitter::~Quitter()
 
 void Quitter::stopAndQuit()
 {
-    if (stopping_ || unloaded_()) {
+    if (stop_ == Stop::Stopping || unloaded_()) {
         endNow();
         return;
     }
     if (!loaded_) {
-        stopAsked_ = true;
+        stop_ = Stop::BeforeLoad;
         return;
     }
-    stopping_ = true;
+    stop_ = Stop::Stopping;
     QuitSignals::setStopping(true);
     // The questions and boxes over the window go as by their close box: the
     // quit question answers No (the run is stopped here instead), a box
@@ -132,7 +139,7 @@ void Quitter::stopAndQuit()
         // As Yes to the quit question; the text export too is stopped (no
         // one is there to name its file). The window closes when the run
         // has ended (runEnded).
-        quitAfterRun_ = true;
+        quit_ = Quit::AfterRun;
         transfer_.stopForQuit();
         return;
     }
@@ -153,7 +160,7 @@ void Quitter::endNow()
     LinePacer::wake();
     if (unloaded_() || state_.LogoTransferRunning)
         return; // the close, or the run's end (runEnded), follows by itself
-    stopping_ = true;
+    stop_ = Stop::Stopping;
     state_.HoldCommands = true;
     QTimer::singleShot(0, &window_, [this] {
         if (!unloaded_())
@@ -182,7 +189,7 @@ void Quitter::closeWhenFree(int round)
         return;
     if (state_.LogoTransferRunning) {
         // A run began from a box that was open: stopped as above.
-        quitAfterRun_ = true;
+        quit_ = Quit::AfterRun;
         transfer_.stopForQuit();
         return;
     }

@@ -51,6 +51,8 @@ private:
     void askStopSendAndQuit();
     // A close while the unit sends a logo back: asks whether to quit anyway.
     void askQuitDuringUpload(qint64 seconds);
+    // A quit question was answered (or closed).
+    void answered();
     // The second stop: see stopAndQuit.
     void endNow();
     // Closes the modal windows open over the window, as their close box
@@ -65,17 +67,23 @@ private:
     LogoTransfer &transfer_;
     Dialogs &dialogs_;
     std::function<bool()> unloaded_;
-    // The stop-and-quit question is open.
-    bool quitAsked_ = false;
-    // The operator chose to stop the send and quit: the window closes when
-    // the run has ended.
-    bool quitAfterRun_ = false;
-    // The operator chose to quit while the unit sends a logo back.
-    bool quitDuringUpload_ = false;
+    // A close that waits on the operator or on a run.
+    enum class Quit {
+        None,
+        Asking,       // a quit question is open
+        AfterRun,     // stop the send and quit (chosen, or by a stop): the
+                      // window closes when the run has ended
+        DuringUpload, // the operator chose to quit while the unit sends a
+                      // logo back
+    };
+    Quit quit_ = Quit::None;
+    // A stop asked by the system (stopAndQuit).
+    enum class Stop {
+        None,
+        BeforeLoad, // asked before the start-up ended: carried out then
+        Stopping,   // being carried out
+    };
+    Stop stop_ = Stop::None;
     // The window's start-up has ended.
     bool loaded_ = false;
-    // stopAndQuit was called: before the load ended (acted on then), or is
-    // being carried out.
-    bool stopAsked_ = false;
-    bool stopping_ = false;
 };

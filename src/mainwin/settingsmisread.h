@@ -1,8 +1,8 @@
 #pragma once
 // What start-up tells about stored settings it could not take as they are:
-// a setting read as something other than what it holds, a schedule list
-// replaced by its default. Plain functions of the facts, so each text can be
-// checked on its own; SettingsRestore decides when to say them.
+// a setting read as something other than what it holds. Plain functions of
+// the facts, so each text can be checked on its own; SettingsRestore decides
+// when to say them.
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -42,11 +42,5 @@ QString KeyPartReplaced(const QString &key, const QString &text, const QString &
 // when there is nothing to tell.
 QString Message(const QStringList &misread, const QString &place, const QStringList &replaced = {});
 inline QString Title() { return QStringLiteral("Settings Not Understood!"); }
-
-// The message for stored schedule lists replaced by their defaults;
-// `replaced` holds one "<key> was \"<text>\"" per list, and `saved` says
-// whether the defaults were written back. Empty when none was replaced.
-QString ReplacedListsMessage(const QStringList &replaced, bool saved = true);
-inline QString ReplacedListsTitle() { return QStringLiteral("Schedule Not Read!"); }
 
 } // namespace settingsmisread

@@ -244,7 +244,7 @@ void SettingsRestore::restoreSchedule()
     // One message for every list replaced, held under the splash with the
     // rest of what start-up says.
     if (!replaced.isEmpty())
-        w_.frameError->ShowError(settingsmisread::ReplacedListsMessage(replaced, saved), 0, settingsmisread::ReplacedListsTitle());
+        w_.frameError->ShowError(schedule::ReplacedListsMessage(replaced, saved), 0, schedule::ReplacedListsTitle());
 }
 
 void SettingsRestore::restorePreviewOptions()

@@ -5,6 +5,8 @@
 // bad value.
 #include "settingsmisread.h"
 
+#include "schedule/schedulestore.h"
+
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -37,12 +39,12 @@ public:
     static const char *const kScheduleLists[6];
     static QString ScheduleListDefault(int which);
     // What start-up tells of settings it could not take as they are (the
-    // texts are settingsmisread's).
+    // texts are settingsmisread's, and the schedule store's for the lists).
     static QString ReplacedListsMessage(const QStringList &replaced, bool saved = true)
     {
-        return settingsmisread::ReplacedListsMessage(replaced, saved);
+        return schedule::ReplacedListsMessage(replaced, saved);
     }
-    static QString ReplacedListsTitle() { return settingsmisread::ReplacedListsTitle(); }
+    static QString ReplacedListsTitle() { return schedule::ReplacedListsTitle(); }
     static QString MisreadMessage(const QStringList &misread, const QString &place)
     {
         return settingsmisread::Message(misread, place);

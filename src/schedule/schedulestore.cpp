@@ -42,4 +42,17 @@ QString Save_Settings(const SharedState &state, SettingsStore &settings, int las
         .arg(cause, notWritten.join(QStringLiteral(", ")));
 }
 
+QString ReplacedListsMessage(const QStringList &replaced, bool saved)
+{
+    if (replaced.isEmpty())
+        return {};
+    const bool one = replaced.size() == 1;
+    return (one ? QStringLiteral("This stored schedule list is") : QStringLiteral("These stored schedule lists are"))
+        + QStringLiteral(" too short to hold the 20 schedule rows: ") + replaced.join(QStringLiteral(", "))
+        + (one ? QStringLiteral(". Tavrix replaced it with its default") : QStringLiteral(". Tavrix replaced each with its default"))
+        + (saved ? QStringLiteral(" and saved that") : QStringLiteral(" for this run, but could not save that"))
+        + (one ? QStringLiteral("; with the default") : QStringLiteral("; with the defaults"))
+        + QStringLiteral(" no schedule row runs. Set the rows again in Schedule View and press SAVE.");
+}
+
 } // namespace schedule

@@ -1,7 +1,9 @@
 #pragma once
 // The schedule's stored form: the six lists and the scheduler's trim, written
-// whole by the schedule window's SAVE.
+// whole by the schedule window's SAVE, and what start-up says of stored lists
+// it could not read.
 #include <QString>
+#include <QStringList>
 
 struct SharedState;
 class SettingsStore;
@@ -13,5 +15,11 @@ namespace schedule {
 // nothing and shows nothing: returns what to tell the operator when a value
 // was not written (the file, the reason and the values), else an empty text.
 QString Save_Settings(const SharedState &state, SettingsStore &settings, int lastRow);
+
+// The message for stored schedule lists replaced by their defaults;
+// `replaced` holds one "<key> was \"<text>\"" per list, and `saved` says
+// whether the defaults were written back. Empty when none was replaced.
+QString ReplacedListsMessage(const QStringList &replaced, bool saved = true);
+inline QString ReplacedListsTitle() { return QStringLiteral("Schedule Not Read!"); }
 
 } // namespace schedule

@@ -1,4 +1,5 @@
 #include "core/settingsstore.h"
+#include "envscope.h"
 
 #include <QtTest>
 #include <QTemporaryDir>
@@ -213,7 +214,7 @@ void TestSettingsStore::garbageAndLongValuesLoad()
 void TestSettingsStore::defaultLocationFollowsXdg()
 {
     QTemporaryDir dir;
-    qputenv("XDG_CONFIG_HOME", dir.path().toUtf8());
+    const EnvScope configHome("XDG_CONFIG_HOME", dir.path().toUtf8());
     SettingsStore store;
     store.get("ComPort", "");
     QVERIFY(QFile::exists(dir.path() + "/Velmo/Quindle.ini"));

@@ -488,7 +488,7 @@ void TestPortManager::closedPortsAreToldOncePerSet()
     f.port.openErrors[5] = IPort::OpenError::NoAccess;
     const QString told = QStringLiteral(
         "COM5 is not listed in the Com Select menu: you may not use /dev/ttyUSB0, which belongs to the group "
-        "\"dialout\". Add your user to that group (sudo adduser $USER dialout, or without sudo: su -c \"adduser "
+        "\"dialout\". Add your user to that group (sudo adduser $USER dialout, or without sudo: su - -c \"adduser "
         "$USER dialout\"), log out and in again, then choose the port in the Com Select menu.");
     QStringList seen;
     auto search = [&] {
@@ -549,13 +549,13 @@ void TestPortManager::closedPortsTexts_data()
         " Have the %1 given to the group \"dialout\" by a udev rule: as administrator, put the line "
         "SUBSYSTEM==\"tty\", KERNEL==\"%2\", GROUP:=\"dialout\", MODE:=\"0660\" into "
         "/etc/udev/rules.d/99-serial-unit.rules and %3. Then add your user to \"dialout\" if it is not in it "
-        "(sudo adduser $USER dialout, or without sudo: su -c \"adduser $USER dialout\", log out and in again) and "
+        "(sudo adduser $USER dialout, or without sudo: su - -c \"adduser $USER dialout\", log out and in again) and "
         "choose the port in the Com Select menu.");
     const QString trigger = QStringLiteral(
-        "apply it (sudo udevadm trigger, or without sudo: su -c \"udevadm trigger\"), or restart the computer");
+        "apply it (sudo udevadm trigger, or without sudo: su - -c \"udevadm trigger\"), or restart the computer");
     const QString replug = QStringLiteral("plug the unit in again");
     const QString join = QStringLiteral(
-        "Add your user to that group (sudo adduser $USER dialout, or without sudo: su -c \"adduser $USER "
+        "Add your user to that group (sudo adduser $USER dialout, or without sudo: su - -c \"adduser $USER "
         "dialout\"), log out and in again, then choose the port in the Com Select menu.");
     QTest::newRow("serial lines and an adapter, all dialout")
         << QList<int>{1, 2, 5} << QStringList{"/dev/ttyS0", "/dev/ttyS1", "/dev/ttyUSB0"}
@@ -616,7 +616,7 @@ void TestPortManager::portRefusalSaysWhatIsTrue_data()
     QTest::newRow("closed to the user")
         << 14 << "noaccess"
         << notSent + "Com-14 could not be opened: you may not use /dev/ttyACM1, which belongs to the group "
-                     "\"dialout\". Add your user to that group (sudo adduser $USER dialout, or without sudo: su -c "
+                     "\"dialout\". Add your user to that group (sudo adduser $USER dialout, or without sudo: su - -c "
                      "\"adduser $USER dialout\"), log out and in again, then choose the port again.";
     QTest::newRow("held by another process")
         << 14 << "inuse" << notSent + "Port in use by another process - Com-14 is not available.";
@@ -718,7 +718,7 @@ void TestPortManager::searchEndsWithANote_data()
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("text");
     const QString join = QStringLiteral(
-        "Add your user to that group (sudo adduser $USER dialout, or without sudo: su -c \"adduser $USER "
+        "Add your user to that group (sudo adduser $USER dialout, or without sudo: su - -c \"adduser $USER "
         "dialout\"), log out and in again, then choose the port in the Com Select menu.");
     QTest::newRow("found, one in use") << QList<int>{3, 4} << 0 << 0 << 3 << "Task Done"
                                        << "Port search done: COM3 and COM4 are listed in the Com Select menu. COM3 "

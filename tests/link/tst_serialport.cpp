@@ -2,6 +2,7 @@
 #include "link/portmessages.h"
 #include "link/serialportcontrol.h"
 #include "mainwin/quitsignals.h"
+#include "envscope.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -173,7 +174,7 @@ void TestSerialPort::portsFolderFallsBackToConfig()
 {
     qunsetenv("TAVRIX_COM_DIR");
     QTemporaryDir config;
-    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    const EnvScope configHome("XDG_CONFIG_HOME", config.path().toLocal8Bit());
     QCOMPARE(SerialPortControl::portsFolder(), config.path() + "/Velmo/ports");
     QVERIFY(QDir().mkpath(config.path() + "/Velmo/ports"));
     Peer p;
@@ -181,7 +182,6 @@ void TestSerialPort::portsFolderFallsBackToConfig()
     SerialPortControl port;
     QVERIFY(port.open(2));
     port.close();
-    qunsetenv("XDG_CONFIG_HOME");
 }
 
 void TestSerialPort::missingDevicesAreNoDevice_data()
@@ -331,11 +331,11 @@ void TestSerialPort::noAccessTexts_data()
         " Have the device given to the group \"%1\" by a udev rule: as administrator, put the line "
         "SUBSYSTEM==\"tty\", KERNEL==\"%2\", GROUP:=\"%1\", MODE:=\"0660\" into "
         "/etc/udev/rules.d/99-serial-unit.rules and %3. Then add your user to \"%1\" if it is not in it (sudo "
-        "adduser $USER %1, or without sudo: su -c \"adduser $USER %1\", log out and in again) and choose the port "
+        "adduser $USER %1, or without sudo: su - -c \"adduser $USER %1\", log out and in again) and choose the port "
         "again.");
     const auto apply = [](const QString &device) {
         return QFileInfo(device).fileName().startsWith("ttyS")
-            ? QStringLiteral("apply it (sudo udevadm trigger, or without sudo: su -c \"udevadm trigger\"), or "
+            ? QStringLiteral("apply it (sudo udevadm trigger, or without sudo: su - -c \"udevadm trigger\"), or "
                              "restart the computer")
             : QStringLiteral("plug the unit in again");
     };
@@ -349,12 +349,12 @@ void TestSerialPort::noAccessTexts_data()
     QTest::newRow("dialout: join it") << "/dev/ttyUSB0" << "dialout" << true << "dialout"
                                       << "Com-3 could not be opened: you may not use /dev/ttyUSB0, which belongs to "
                                          "the group \"dialout\". Add your user to that group (sudo adduser $USER "
-                                         "dialout, or without sudo: su -c \"adduser $USER dialout\"), log out and "
+                                         "dialout, or without sudo: su - -c \"adduser $USER dialout\"), log out and "
                                          "in again, then choose the port again.";
     QTest::newRow("uucp: join it") << "/dev/ttyACM0" << "uucp" << true << "uucp"
                                    << "Com-3 could not be opened: you may not use /dev/ttyACM0, which belongs to "
                                       "the group \"uucp\". Add your user to that group (sudo adduser $USER uucp, "
-                                      "or without sudo: su -c \"adduser $USER uucp\"), log out and in again, then "
+                                      "or without sudo: su - -c \"adduser $USER uucp\"), log out and in again, then "
                                       "choose the port again.";
     for (const char *g : {"root", "wheel", "sudo", "adm", "shadow", "disk", "tty", "plugdev", "1234"})
         QTest::newRow(g) << "/dev/ttyUSB0" << g << true << "dialout" << notToJoin("/dev/ttyUSB0", g, "dialout");

@@ -5,6 +5,7 @@
 #include "transferrig.h"
 
 #include "core/colour.h"
+#include "link/unitword.h"
 #include "logo/hdencoder.h"
 #include "logo/keycolourmenus.h"
 #include "logo/streams.h"
@@ -577,7 +578,7 @@ void TestLogoTransfer::wordAfterACancel()
     QList<QByteArray> expected{kStart};
     expected << HdRows(p).mid(0, 2) << kTrailer;
     QCOMPARE(rig.texts(), expected);
-    const long waited = LogoTransfer::StoreReplyTicks(7 + 2 * 260 + 27);
+    const long waited = unitword::ReplyTicks(7 + 2 * 260 + 27);
     QString panel = CancelledRows(1, 2, 6, false);
     if (verdict == 0 && !quit) {
         const QString silence = QStringLiteral("Image 1 was cut short, and the unit did not say what it kept (no "
@@ -682,7 +683,7 @@ void TestLogoTransfer::unitsWordOnTheStore()
     if (verdict == 0) {
         QCOMPARE(rig.panelTitle(), QString("Task incomplete"));
         // 10 s and 5% of the 50 bytes' line time, from the end of the stream.
-        QCOMPARE(rig.ticks, 2 + LogoTransfer::kStoreReplyTicks + 1);
+        QCOMPARE(rig.ticks, 2 + unitword::ReplyTicks(50));
     }
     if (verdict < 0) {
         QVERIFY2(rig.ticks <= 4, qPrintable(QString::number(rig.ticks)));
@@ -709,7 +710,7 @@ void TestLogoTransfer::storeReplyWaitCoversASlowerLine()
 {
     QFETCH(qint64, streamBytes);
     QFETCH(long, ticks);
-    QCOMPARE(LogoTransfer::StoreReplyTicks(streamBytes), ticks);
+    QCOMPARE(unitword::ReplyTicks(streamBytes), ticks);
     const double lateS = double(streamBytes) / (960.0 / 1.05) - double(streamBytes) / 960.0;
     QVERIFY(ticks * 0.025 >= lateS + 10.0);
 }

@@ -60,6 +60,7 @@ private slots:
     void unloadClosesAbout();
     void guideOpens();
     void guideMissing();
+    void guideWithoutReader_data();
     void guideWithoutReader();
     void openerFindsNoReader_data();
     void openerFindsNoReader();
@@ -172,17 +173,37 @@ void TestHelpMenu::guideMissing()
     QVERIFY(f.dialogs.asked.first().contains("not found"));
 }
 
+void TestHelpMenu::guideWithoutReader_data()
+{
+    QTest::addColumn<QString>("opener");
+    QTest::addColumn<QString>("todo");
+    QTest::newRow("opener found") << "/usr/bin/xdg-open"
+                                  << "Install a PDF reader (or make one the desktop's choice for PDF files) and "
+                                     "choose the item again.";
+    QTest::newRow("no opener: its package named")
+        << "" << "The desktop's opener (xdg-open) is not installed. Install the package xdg-utils (sudo apt-get "
+                 "install xdg-utils, or without sudo: su - -c \"apt-get install xdg-utils\") and choose the item "
+                 "again, or open the file with a PDF reader yourself.";
+}
+
+// The desktop does not take the guide: what to install depends on whether
+// it has an opener at all.
 void TestHelpMenu::guideWithoutReader()
 {
+    QFETCH(QString, opener);
+    QFETCH(QString, todo);
     Fixture f;
     QFile pdf(f.guidePath());
     QVERIFY(pdf.open(QIODevice::WriteOnly));
     pdf.close();
     f.openerAnswers = false;
+    f.help().findOpener = [opener] { return opener; };
     f.win->w.mnuManual->trigger();
     QCOMPARE(f.opened.size(), 1);
     QCOMPARE(f.dialogs.asked.size(), 1);
-    QVERIFY(f.dialogs.asked.first().contains("could not be opened"));
+    QCOMPARE(f.dialogs.asked.first(), QStringLiteral("User Guide|The user guide could not be opened:\n%1\n\n")
+                                              .arg(QDir::toNativeSeparators(f.guidePath()))
+                                          + todo);
 }
 
 void TestHelpMenu::openerFindsNoReader_data()
@@ -214,7 +235,7 @@ void TestHelpMenu::openerFindsNoReader()
     script.close();
     QVERIFY(script.setPermissions(script.permissions() | QFileDevice::ExeOwner));
     f.help().openUrl = OpenWithDesktop;
-    f.help().openerProgram = opener;
+    f.help().findOpener = [opener] { return opener; };
     f.win->w.mnuManual->trigger();
     const auto handed = [&] {
         QFile got(seen);

@@ -11,12 +11,14 @@
 #include <QPageSize>
 #include <QPdfWriter>
 #include <QSaveFile>
+#include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextTable>
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -87,6 +89,12 @@ int main(int argc, char *argv[])
         if (type == QtCriticalMsg || type == QtFatalMsg)
             std::fprintf(stderr, "makeguide: %s\n", qPrintable(text));
     });
+    // Without a session's runtime folder Qt would make one in /tmp for the
+    // user: a build step leaves that alone and gets a folder of its own,
+    // removed when the guide is made.
+    std::optional<QTemporaryDir> runtime;
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR") && runtime.emplace().isValid())
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime->path()));
     QGuiApplication app(argc, argv);
     const QStringList args = QGuiApplication::arguments();
     if (args.size() != 3)

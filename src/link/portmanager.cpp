@@ -285,12 +285,17 @@ void PortManager::OpenStoredPort()
         st.CommPortNo = 0;
         return;
     }
-    const int n = numtext::ReadInt(v);
-    tickPort(n);
-    st.CommPortNo = (n >= 0 && n <= kMaxPort) ? n : 0;
+    tickPort(numtext::ReadInt(v));
+    st.CommPortNo = StoredPortNumber(v);
     if (w.txtCom)
         w.txtCom->setText(numtext::Plain(st.CommPortNo));
     StartCom();
+}
+
+int PortManager::StoredPortNumber(const QString &stored)
+{
+    const int n = numtext::ReadInt(stored);
+    return (n >= 0 && n <= kMaxPort) ? n : 0;
 }
 
 void PortManager::mnuCOM_begin_Click()

@@ -42,6 +42,9 @@ public:
     // Start-up: the stored ComPort value picks the checked item and the port,
     // which is then opened. An empty value leaves the port closed.
     void OpenStoredPort();
+    // The port a stored ComPort text names: its number, read leniently, when
+    // that is 1 to kMaxPort; otherwise 0, no port.
+    static int StoredPortNumber(const QString &stored);
 
     void mnuCOM_begin_Click();
     void mnuCOM_Click() {}

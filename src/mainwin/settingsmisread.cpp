@@ -57,6 +57,20 @@ QString SwitchReading(const QString &text, bool onlyTrueTurnsOn)
                            : QStringLiteral("read as True (only False turns it off)");
 }
 
+QString PortReading(const QString &trimmed, long read, int port, int maxPort)
+{
+    if (trimmed.isEmpty())
+        return {};
+    const std::optional<long> whole = WholeInteger(trimmed);
+    if (whole && *whole == port)
+        return {};
+    if (port > 0)
+        return QStringLiteral("read as %1, the port COM%1").arg(numtext::Plain(port));
+    return QStringLiteral("read as %1, which is no port (port numbers are 1 to %2, for COM1 to COM%2; 0 is none): "
+                          "no port is opened until one is chosen in the Com Select menu")
+        .arg(numtext::Plain(read), numtext::Plain(maxPort));
+}
+
 // What a stored TQ_Model was read as, when it is not one of the model
 // numbers as the program writes them.
 QString ModelReading(const QString &trimmed)

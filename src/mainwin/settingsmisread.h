@@ -24,6 +24,11 @@ QString BarName(const QString &key);
 // stored text other than those two words was read as; empty for those two.
 QString SwitchReading(const QString &text, bool onlyTrueTurnsOn);
 
+// What a stored ComPort was read as (`read`, its number read leniently)
+// and which port that makes (`port`, 0 for none), when it is not empty nor
+// a port number 0 to `maxPort` as the program writes them; empty when it is.
+QString PortReading(const QString &trimmed, long read, int port, int maxPort);
+
 // What a stored TQ_Model was read as, when it is not one of the model
 // numbers as the program writes them; empty when it is.
 QString ModelReading(const QString &trimmed);

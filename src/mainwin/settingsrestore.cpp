@@ -12,6 +12,7 @@
 #include "core/numtext.h"
 #include "core/settingsstore.h"
 #include "core/sharedstate.h"
+#include "link/portmanager.h"
 #include "schedule/clockcommand.h"
 #include "schedule/dstrules.h"
 
@@ -156,6 +157,15 @@ void SettingsRestore::Form_SetUp()
     reporting_ = true;
     misread_.clear();
     keyReplaced_.clear();
+
+    // The load opened the port from its stored number just before: what that
+    // number was read as is told with the rest.
+    run([&] {
+        const QString port = get(QStringLiteral("ComPort"), QString());
+        misread(QStringLiteral("ComPort"), port,
+                settingsmisread::PortReading(port.trimmed(), numtext::ReadInt(port),
+                                             PortManager::StoredPortNumber(port), PortManager::kMaxPort));
+    });
 
     run([&] {
         state_.SDUploadMode = false;

@@ -78,6 +78,12 @@ bool LocalScheduler::lineUp() const
     return ctx_.port.isOpen() && ctx_.state.LinkReady;
 }
 
+bool LocalScheduler::transferRunning() const
+{
+    const SharedState &st = ctx_.state;
+    return st.LogoTransferRunning || st.SDUploadMode || st.HDUploadMode;
+}
+
 bool LocalScheduler::send(int selector, QByteArray parameter)
 {
     // While the port is closed or still settling, a command could only fail
@@ -115,7 +121,7 @@ bool LocalScheduler::selectLogo(int logo, QString &mark)
 void LocalScheduler::retryDueLogo(QString &mark)
 {
     const SharedState &st = ctx_.state;
-    if (dueLogo_ == 0 || dueLogo_ == SchedUnitLogo || st.LogoTransferRunning
+    if (dueLogo_ == 0 || dueLogo_ == SchedUnitLogo || transferRunning()
         || !schedule::ScheduledLogoRuns(dueLogo_, st.UnitModel))
         return;
     if (selectLogo(int(dueLogo_), mark))
@@ -128,28 +134,36 @@ bool LocalScheduler::switchTake(int row, bool on, QString &mark)
     MainWidgets &w = ctx_.w;
     const long logo = st.SchedLogo[row];
     mark = on ? QStringLiteral("x5d") : QStringLiteral("x7");
-    // Nothing may splice into a logo transfer. The switch stays due and goes
-    // out in the first pass after the transfer; the operator is told once.
-    if (st.LogoTransferRunning) {
-        if (!toldRefused_[size_t(row)]) {
-            toldRefused_[size_t(row)] = true;
+    // Nothing may splice into a logo transfer or an upload. The switch stays
+    // due and goes out in the first pass after the transfer; the operator is
+    // told once, and the note goes when the switch has gone out.
+    if (transferRunning()) {
+        QString &note = waitNote_[size_t(row)];
+        if (note.isEmpty()) {
             // Not a refusal for the operator to act on: the scheduler
             // itself sends the switch once the line is free. A TAKE
             // pressed meanwhile would be toggled back by it.
-            ctx_.ShowError(QStringLiteral("Scheduled TAKE %1 for row %2 waits: a logo transfer is running. The "
-                                          "scheduler sends it when the transfer has ended; do not press TAKE "
-                                          "meanwhile.")
-                               .arg(on ? QStringLiteral("on") : QStringLiteral("off"))
-                               .arg(row + 1),
-                           0, QStringLiteral("Note!"));
+            note = QStringLiteral("Scheduled TAKE %1 for row %2 waits: a logo transfer is running. The "
+                                  "scheduler sends it when the transfer has ended; do not press TAKE "
+                                  "meanwhile.")
+                       .arg(on ? QStringLiteral("on") : QStringLiteral("off"))
+                       .arg(row + 1);
+            ctx_.ShowError(note, 0, QStringLiteral("Note!"));
         }
         return false;
     }
+    // A TAKE on that could not go out on time goes out as it would have: the
+    // row's logo first when the look-ahead could not select it.
+    if (on && logoOwed_[size_t(row)] && logo != SchedUnitLogo && !selectLogo(int(logo), mark))
+        return false;
+    mark = on ? QStringLiteral("x5d") : QStringLiteral("x7");
     // A command that did not go out (held, the terminal paused, no port)
     // leaves the row as it was: the next pass tries again.
     if (!send(on ? kTakeOn : kTakeOff, QByteArray()))
         return false;
-    toldRefused_[size_t(row)] = false;
+    if (on)
+        logoOwed_[size_t(row)] = false;
+    settleWait(row, true);
     if (on) {
         mark = QStringLiteral("x5a");
         QFrame *lamp = control(w.Shape1, logo);
@@ -165,6 +179,35 @@ bool LocalScheduler::switchTake(int row, bool on, QString &mark)
     st.SchedTakeOn[row] = on;
     colour::setBackColour(w.optTAKE, on ? colour::Green : colour::ButtonFace);
     return true;
+}
+
+void LocalScheduler::settleWait(int row, bool wentOut)
+{
+    QString &note = waitNote_[size_t(row)];
+    if (note.isEmpty())
+        return;
+    ctx_.WithdrawError(note);
+    note.clear();
+    if (wentOut)
+        return;
+    // The row no longer needs the switch that waited: it never reached the unit.
+    const bool on = !ctx_.state.SchedTakeOn[row];
+    ctx_.ShowError(on ? QStringLiteral("Scheduled TAKE on for row %1 was not sent: a logo transfer held the line "
+                                       "until the row was no longer due on.")
+                             .arg(row + 1)
+                      : QStringLiteral("Scheduled TAKE off for row %1 was not sent: a logo transfer held the line "
+                                       "until the row was due on again.")
+                             .arg(row + 1),
+                   0, QStringLiteral("Task incomplete"));
+}
+
+void LocalScheduler::withdrawWaitNotes()
+{
+    for (QString &note : waitNote_) {
+        if (!note.isEmpty())
+            ctx_.WithdrawError(note);
+        note.clear();
+    }
 }
 
 void LocalScheduler::tellSkipped(int row)
@@ -212,16 +255,24 @@ int LocalScheduler::Scan_Schedule()
                 active = false;
             }
             if (LookAheadPhase) {
-                // A running logo transfer must not see its slot change under
-                // it: the selection waits for the first pass after it, as
-                // does one that did not go out.
-                if (active && logo != SchedUnitLogo)
-                    dueLogo_ = (!st.LogoTransferRunning && selectLogo(int(logo), mark)) ? 0 : logo;
+                // A running transfer must not see the slot change under it:
+                // the selection waits for the first pass after it, as does
+                // one that did not go out; the row's TAKE on, when it comes,
+                // brings it along.
+                if (!active)
+                    continue;
+                if (logo == SchedUnitLogo) {
+                    logoOwed_[size_t(row)] = false;
+                    continue;
+                }
+                const bool selected = !transferRunning() && selectLogo(int(logo), mark);
+                logoOwed_[size_t(row)] = !selected;
+                dueLogo_ = selected ? 0 : logo;
                 continue;
             }
-            // The row is as it should be: a switch refused earlier is past.
+            // The row is as it should be: a switch that waited is past.
             if (active == st.SchedTakeOn[row])
-                toldRefused_[size_t(row)] = false;
+                settleWait(row, false);
             if (active) {
                 mark = QStringLiteral("x5");
                 if (!st.SchedTakeOn[row])
@@ -260,6 +311,9 @@ void LocalScheduler::mnuScheduleOnOff_Click()
         if (w.mnuScheduleOnOff)
             w.mnuScheduleOnOff->setChecked(st.SchedulerRunning);
         SetTimer(st.SchedulerRunning);
+        // Switched off, the scheduler sends nothing that waited.
+        if (!st.SchedulerRunning)
+            withdrawWaitNotes();
         if (w.lblRunning)
             w.lblRunning->setVisible(st.SchedulerRunning);
         for (int i = 1; i <= 4; ++i) {

@@ -5,8 +5,10 @@
 // early) select the due logo; normal passes switch TAKE on and off, once per
 // transition of a row, and colour the schedule window's rows while it is
 // open. A switch counts as done only when its command went out: one that
-// could not (a logo transfer running, the terminal paused) is tried again at
-// every pass until it goes out or the row changes back. While the port is
+// could not (a logo transfer or an upload running, the terminal paused) is
+// tried again at every pass until it goes out or the row changes back. A
+// TAKE on that goes out late goes out whole: when the look-ahead could not
+// select the row's logo in time, that logo goes first. While the port is
 // closed or the link not ready nothing is tried: the switch waits for the
 // link, and the port is looked up only by the heartbeat's reopen.
 // "Scheduler O&N/OFF" switches it; the setting survives restarts.
@@ -68,6 +70,8 @@ private:
     bool selectLogo(int logo, QString &mark);
     bool switchTake(int row, bool on, QString &mark);
     bool send(int selector, QByteArray parameter);
+    // A logo send or an upload from the unit holds the line.
+    bool transferRunning() const;
     // The port is open and the link ready: only then is a command tried.
     bool lineUp() const;
     // A normal pass first sends the logo the last look-ahead pass could not.
@@ -83,9 +87,17 @@ private:
     std::array<Told, 20> toldSkipped_{};
     // The logo the last look-ahead pass found due but could not select (0: none).
     long dueLogo_ = 0;
-    // A row's due switch was refused during a logo transfer and the operator
-    // told so; cleared when the switch goes out or the row changes back.
-    std::array<bool, 20> toldRefused_{};
+    // A row's logo was due in a look-ahead pass but could not be selected:
+    // it goes out before the row's TAKE on, unless selected meanwhile.
+    std::array<bool, 20> logoOwed_{};
+    // The note shown when a row's due switch had to wait for a transfer
+    // (empty: none). Withdrawn when the switch goes out; when the row no
+    // longer needs it, a failure says it never went out.
+    std::array<QString, 20> waitNote_{};
+    // The row's waiting switch is over: it went out, or it never will.
+    void settleWait(int row, bool wentOut);
+    // Withdraws every note of a waiting switch.
+    void withdrawWaitNotes();
 
     LinkContext &ctx_;
     QTimer *timer_;

@@ -201,75 +201,88 @@ void TestScheduleE2E::schedulerRunsWithoutAModel()
     QVERIFY2(!p.panel().contains("was skipped"), qPrintable(p.panel()));
 }
 
-// A row opens while a 32-KB picture goes out at 960 bytes a second: nothing
+// A row whose logo is not the unit's opens while a picture goes out at 960
+// bytes a second, too late for the logo to be selected ahead of it: nothing
 // is spliced into the picture, and once the unit has confirmed it ("KZPGM")
-// the row's logo and "AT1" reach the unit within 8 s.
+// the switch goes out whole, the row's logo and then "AT1"; "AT0" keeps the
+// row's own time. The note that the switch waits goes once it has gone out.
 void TestScheduleE2E::rowOpensDuringAPacedSend()
 {
     UnitSimProcess sim({.model = "hd", .com = 6, .pace = true});
     QVERIFY2(sim.start(), qPrintable(sim.errorString()));
     // 2026-12-13 is a Sunday. The PC clock stands until the send starts.
-    const QDateTime sendStarts(QDate(2026, 12, 13), QTime(11, 59, 45));
-    SendProgram p(sim, " 5", sendStarts);
+    const QDate day(2026, 12, 13);
+    SendProgram p(sim, " 5", QDateTime(day, QTime(11, 59, 50)));
     auto &clock = static_cast<FixedClock &>(*p.clock);
     QVERIFY(WaitFor([&] { return p.state.LinkReady && p.window->w.mnuDownloadLogotoRam->isEnabled(); }, 10000));
+    QCOMPARE(sim.statusValue("logo"), QByteArray("1"));
 
-    // 256 x 64 at 24 bits: 32,802 bytes, about 34 s on the line.
-    const TestPicture picture = Picture24(256, 64);
+    // 64 x 32 at 24 bits: 4,107 bytes, over 4 s on the line.
+    const TestPicture picture = Picture24(64, 32);
     QVERIFY(p.load(1, picture));
     const QByteArray stream = QByteArray("    KZE    ") + ExpectedHdStream(picture, {});
-    QVERIFY(stream.size() > 32000);
-    // Row 0: 12:00 to 13:00, on throughout, logo 1, every day; it opens
-    // some 15 s into the send.
+    // Row 0: on from 12:00:00 to 12:00:15, logo 2, every day.
     p.state.SchedStart[0] = 2880;
-    p.state.SchedEnd[0] = 3120;
-    p.state.SchedOnTime[0] = 240;
-    p.state.SchedRepeat[0] = 240;
-    p.state.SchedLogo[0] = 1;
+    p.state.SchedEnd[0] = 2881;
+    p.state.SchedOnTime[0] = 1;
+    p.state.SchedRepeat[0] = 1;
+    p.state.SchedLogo[0] = 2;
     p.state.SchedDays[0] = 127;
     p.window->w.mnuScheduleOnOff->trigger();
     QVERIFY(p.state.SchedulerRunning);
     QVERIFY(Quiesce(p, sim));
     p.window->w.frameError->cmdErrOK_Click();
     const qsizetype before = sim.received().size();
+    auto afterStream = [&] { return sim.received().mid(before + stream.size()); };
 
-    // From here the PC clock runs; the moment the unit's word is in is noted.
-    QElapsedTimer since;
-    since.start();
-    qint64 confirmedMs = -1;
+    // The clock as the send makes it: once the send runs, the row is due
+    // (12:00:02); a second and a half later, the look-ahead no longer sees it
+    // (12:00:09); from the end of the send on it runs.
+    QElapsedTimer sendRuns, sendEnded;
+    QTime takeOnAt, takeOffAt;
     QTimer run;
     run.setInterval(50);
     QObject::connect(&run, &QTimer::timeout, [&] {
-        clock.set(sendStarts.addMSecs(since.elapsed()));
-        if (confirmedMs < 0 && p.state.StoreVerdict == 1)
-            confirmedMs = since.elapsed();
+        if (p.state.LogoTransferRunning && !sendRuns.isValid())
+            sendRuns.start();
+        if (sendRuns.isValid() && !p.state.LogoTransferRunning && !sendEnded.isValid())
+            sendEnded.start();
+        if (sendEnded.isValid())
+            clock.set(QDateTime(day, QTime(12, 0, 9)).addMSecs(sendEnded.elapsed()));
+        else if (sendRuns.isValid())
+            clock.set(QDateTime(day, sendRuns.elapsed() < 1500 ? QTime(12, 0, 2) : QTime(12, 0, 9)));
+        const QByteArray got = afterStream();
+        if (!takeOnAt.isValid() && got.contains("AT1    "))
+            takeOnAt = clock.now().time();
+        if (!takeOffAt.isValid() && got.contains("AT0    "))
+            takeOffAt = clock.now().time();
     });
     run.start();
     p.window->w.mnuDownloadLogotoRam->trigger();
+    // The send has ended on the unit's word, and the scheduler has not run
+    // since: whatever it sends comes after "KZPGM". The switch waits, told.
     QCOMPARE(p.state.StoreVerdict, 1);
     QVERIFY(!p.state.LogoTransferRunning);
-    if (confirmedMs < 0)
-        confirmedMs = since.elapsed();
-    // The row opened during the send, which the scheduler did not count as switched.
-    QVERIFY2(clock.now().time() > QTime(12, 0, 5), qPrintable(clock.now().toString()));
-    QVERIFY(sim.received().size() >= before + stream.size());
+    QVERIFY(!p.state.SchedTakeOn[0]);
+    QVERIFY2(p.panel().contains("Scheduled TAKE on for row 1 waits"), qPrintable(p.panel()));
+    QVERIFY2(sendRuns.isValid() && sendRuns.elapsed() > 3000, "the send was over too soon to test");
+    QVERIFY(sim.waitForReceived(before + stream.size()));
     QVERIFY2(sim.received().mid(before, stream.size()) == stream, "the picture arrived changed");
 
-    auto afterStream = [&] { return sim.received().mid(before + stream.size()); };
-    QVERIFY2(WaitFor([&] { return afterStream().contains("AT1    "); }, 15000), afterStream().constData());
-    const qint64 takeMs = since.elapsed();
-    QVERIFY2(takeMs - confirmedMs <= 8000,
-             qPrintable(QStringLiteral("AT1 %1 ms after the unit confirmed the picture").arg(takeMs - confirmedMs)));
+    QVERIFY2(WaitFor([&] { return takeOffAt.isValid(); }, 15000), afterStream().constData());
     const QByteArray got = afterStream();
-    QVERIFY2(got.indexOf("AJ01    ") >= 0 && got.indexOf("AJ01    ") < got.indexOf("AT1    "), got.constData());
-    QVERIFY(WaitFor([&] { return sim.statusValue("take") == "1"; }, 8000));
-    QCOMPARE(sim.statusValue("logo"), QByteArray("1"));
-    QVERIFY(p.state.SchedTakeOn[0]);
-    QCOMPARE(colour::backColour(p.window->w.optTAKE), colour::Green);
+    const qsizetype select = got.indexOf("AJ02    "), on = got.indexOf("AT1    "), off = got.indexOf("AT0    ");
+    QVERIFY2(select >= 0 && select < on && on < off, got.constData());
+    QCOMPARE(got.count("AT1    "), 1);
+    QVERIFY2(takeOnAt < QTime(12, 0, 14), qPrintable(takeOnAt.toString()));
+    QVERIFY2(takeOffAt >= QTime(12, 0, 15), qPrintable(takeOffAt.toString()));
+    QVERIFY(WaitFor([&] { return sim.statusValue("take") == "0"; }, 8000));
+    QCOMPARE(sim.statusValue("logo"), QByteArray("2"));
+    QVERIFY(!p.state.SchedTakeOn[0]);
+    QVERIFY2(!p.panel().contains("waits"), qPrintable(p.panel()));
     run.stop();
     p.window->w.mnuScheduleOnOff->trigger();
     QVERIFY(Quiesce(p, sim));
-    QCOMPARE(afterStream().count("AT1    "), 1);
 }
 
 QTEST_MAIN(TestScheduleE2E)

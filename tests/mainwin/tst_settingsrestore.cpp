@@ -50,7 +50,8 @@ void TestSettingsRestore::firstStart()
     const QString minus20 = QString("-1,").repeated(20);
     const QString zero20 = QString("0,").repeated(20);
     const QMap<QString, QString> expected{
-        {"LogoSelect", "1"},       {"DST_SpringDate", "3,0,8"}, {"DST_FallDate", "11,0,1"},
+        {"LogoSelect", "1"},       {"ComPort", ""},
+        {"DST_SpringDate", "3,0,8"}, {"DST_FallDate", "11,0,1"},
         {"S_Start", minus20},      {"S_End", zero20},           {"S_ON", zero20},
         {"S_OFF", zero20},         {"S_Logo", zero20},          {"S_Days", zero20},
         {"ShowInt", "True"},       {"ShowMix", "False"},        {"ShowFade", "False"},

@@ -92,6 +92,8 @@ private slots:
     void unreadableSettingsFileIsToldAndLeftAlone();
     void badLogoSelect_data();
     void badLogoSelect();
+    void storedPortNumber_data();
+    void storedPortNumber();
     void storedLogoSelect();
     void storedLogoSelectAboveFifteen_data();
     void storedLogoSelectAboveFifteen();
@@ -238,6 +240,47 @@ void TestStartup::badLogoSelect()
     QCOMPARE(f.state.CurrentLogo, 1);
     QVERIFY(!f.state.HoldCommands);
     QCOMPARE(win->w.lblDiag->text(), QString("No Reply")); // start-up completed
+}
+
+void TestStartup::storedPortNumber_data()
+{
+    QTest::addColumn<QString>("stored"); // ComPort
+    QTest::addColumn<int>("port");       // the port opened, 0 none
+    QTest::addColumn<QString>("told");   // the entry under "Settings Not Understood!", or none
+    const QString beyond = "read as %1, which is no port (port numbers are 1 to 16, for COM1 to COM16; 0 is none): "
+                           "no port is opened until one is chosen in the Com Select menu";
+    QTest::newRow("0, no port chosen") << "0" << 0 << QString();
+    QTest::newRow("a port as the program writes it") << " 9" << 9 << QString();
+    QTest::newRow("beyond the ports") << " 17" << 0 << "ComPort was \"17\": " + beyond.arg(17);
+    QTest::newRow("far beyond") << " 41" << 0 << "ComPort was \"41\": " + beyond.arg(41);
+    QTest::newRow("a port's name") << "COM9" << 0 << "ComPort was \"COM9\": " + beyond.arg(0);
+    QTest::newRow("a number with more after it") << "9 (the adapter)" << 9
+                                                 << "ComPort was \"9 (the adapter)\": read as 9, the port COM9";
+}
+
+// The stored port is opened as its number reads; a text that is not a port
+// number as the program writes it is told, with what it was read as.
+void TestStartup::storedPortNumber()
+{
+    QFETCH(QString, stored);
+    QFETCH(int, port);
+    QFETCH(QString, told);
+    Fixture f;
+    f.fake.present = {9};
+    f.settings.save("ComPort", stored);
+    auto win = f.window();
+    LoadWithoutSplash(*win);
+    QCOMPARE(f.state.CommPortNo, port);
+    QCOMPARE(f.fake.isOpen(), port != 0);
+    QCOMPARE(win->w.txtCom->text(), QString::number(port));
+    const ErrorPanelState &panel = win->w.frameError->state();
+    if (told.isEmpty()) {
+        QVERIFY2(!panel.visible(), qPrintable(panel.text()));
+    } else {
+        QVERIFY(panel.visible());
+        QCOMPARE(panel.title(), QString("Settings Not Understood!"));
+        QCOMPARE(panel.text(), SettingsRestore::MisreadMessage({told}, f.settings.placeText()));
+    }
 }
 
 void TestStartup::storedLogoSelect()

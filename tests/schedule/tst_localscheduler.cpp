@@ -355,6 +355,8 @@ void TestLocalScheduler::takeRefusedDuringTransfer()
     QVERIFY(!w.Shape1[2]->isHidden());
     QCOMPARE(colour::backColour(w.Shape1[2]), colour::Red);
     QCOMPARE(rig.window->scheduler().SchedUnitLogo, 2);
+    // What waited has gone out: the note goes with it.
+    QVERIFY2(!rig.panelText().contains("waits"), qPrintable(rig.panelText()));
     // And the row's next command is TAKE off when its minute is over.
     sent = Run(rig, Sunday(0, 1, 2).addDays(1));
     commands.clear();
@@ -473,25 +475,41 @@ void TestLocalScheduler::noPortNoEchoNoCountNoLookups()
 
 void TestLocalScheduler::rowChangesDuringTransfer_data()
 {
+    QTest::addColumn<QString>("holder"); // what holds the line: a logo send or an upload
     QTest::addColumn<QTime>("transferFrom");
     QTest::addColumn<QTime>("transferTo");
     QTest::addColumn<QByteArrayList>("after"); // sent in the 20 s after the transfer
     QTest::addColumn<bool>("takeOn");
+    QTest::addColumn<QString>("told"); // what the panel says after, beyond the note that went
     // The row: 10:00 to 11:00, on for the first minute of the hour, logo 2.
-    QTest::newRow("ends during it") << QTime(10, 0, 30) << QTime(10, 1, 20) << QByteArrayList{"AT0    "} << false;
-    QTest::newRow("opens and ends during it") << QTime(9, 59, 30) << QTime(10, 1, 20) << QByteArrayList{} << false;
-    QTest::newRow("opens during it, stays on") << QTime(9, 59, 30) << QTime(10, 0, 30)
-                                               << QByteArrayList{"AJ02    ", "AT1    "} << true;
+    QTest::newRow("ends during it") << "send" << QTime(10, 0, 30) << QTime(10, 1, 20)
+                                    << QByteArrayList{"AT0    "} << false << QString();
+    QTest::newRow("opens and ends during it")
+        << "send" << QTime(9, 59, 30) << QTime(10, 1, 20) << QByteArrayList{} << false
+        << "Scheduled TAKE on for row 1 was not sent: a logo transfer held the line until the row was no longer "
+           "due on.";
+    QTest::newRow("opens during it, stays on") << "send" << QTime(9, 59, 30) << QTime(10, 0, 30)
+                                               << QByteArrayList{"AJ02    ", "AT1    "} << true << QString();
+    // Too late for the look-ahead: the logo goes with the TAKE on, and TAKE
+    // off keeps its own time.
+    QTest::newRow("opens during it, ends 6 s after")
+        << "send" << QTime(9, 59, 48) << QTime(10, 0, 54) << QByteArrayList{"AJ02    ", "AT1    ", "AT0    "}
+        << false << QString();
+    QTest::newRow("opens during an upload, ends 6 s after")
+        << "upload" << QTime(9, 59, 48) << QTime(10, 0, 54) << QByteArrayList{"AJ02    ", "AT1    ", "AT0    "}
+        << false << QString();
 }
 
-// What is due when the transfer ends goes out then, and a switch the row has
-// taken back meanwhile does not.
+// What is due when the transfer ends goes out then, whole and in order, and a
+// switch the row has taken back meanwhile does not, and is told so.
 void TestLocalScheduler::rowChangesDuringTransfer()
 {
+    QFETCH(QString, holder);
     QFETCH(QTime, transferFrom);
     QFETCH(QTime, transferTo);
     QFETCH(QByteArrayList, after);
     QFETCH(bool, takeOn);
+    QFETCH(QString, told);
     SchedRig rig;
     rig.linkUp();
     SetRow(rig.state, 0, 2400, 2640, 4, 240, 2, 127);
@@ -501,23 +519,38 @@ void TestLocalScheduler::rowChangesDuringTransfer()
     const bool onBefore = rig.state.SchedTakeOn[0];
     const quint32 colourBefore = colour::backColour(rig.window->w.optTAKE);
     rig.port.clearRecord();
-    rig.state.LogoTransferRunning = rig.state.SuspendTraffic = true;
+    auto hold = [&](bool on) {
+        if (holder == "upload")
+            rig.state.HDUploadMode = on;
+        else
+            rig.state.LogoTransferRunning = rig.state.SuspendTraffic = on;
+    };
+    hold(true);
     QList<Sent> sent = Run(rig, Sunday(0, 0, 0).addMSecs(transferTo.msecsSinceStartOfDay()));
     QVERIFY2(sent.isEmpty(), qPrintable(Describe(sent)));
     QCOMPARE(rig.state.SchedTakeOn[0], onBefore);
     QCOMPARE(colour::backColour(rig.window->w.optTAKE), colourBefore);
-    rig.state.LogoTransferRunning = rig.state.SuspendTraffic = false;
+    hold(false);
     sent = Run(rig, Sunday(0, 0, 20).addMSecs(transferTo.msecsSinceStartOfDay()));
     QByteArrayList commands;
     for (const Sent &s : sent) {
         // The slot selector tells the unit the new slot once more.
         if (s.command.startsWith("AJ") && !commands.isEmpty() && commands.last() == s.command)
             continue;
+        // TAKE off is never early.
+        if (s.command == "AT0    ")
+            QVERIFY2(s.at >= QTime(10, 1, 0), qPrintable(Describe(sent)));
         commands << s.command;
     }
     QVERIFY2(commands == after, qPrintable(Describe(sent)));
     QCOMPARE(rig.state.SchedTakeOn[0], takeOn);
     QCOMPARE(colour::backColour(rig.window->w.optTAKE), takeOn ? colour::Green : colour::ButtonFace);
+    // The note that the switch waits lives as long as the wait.
+    const QString panel = rig.panelText();
+    QVERIFY2(!panel.contains("waits"), qPrintable(panel));
+    QVERIFY2(panel.contains(told), qPrintable(panel));
+    if (told.isEmpty())
+        QVERIFY2(!panel.contains("was not sent"), qPrintable(panel));
 }
 
 void TestLocalScheduler::twoRowsBothSelectEverySecond()

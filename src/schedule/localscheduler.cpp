@@ -136,12 +136,14 @@ bool LocalScheduler::switchTake(int row, bool on, QString &mark)
             // Not a refusal for the operator to act on: the scheduler
             // itself sends the switch once the line is free. A TAKE
             // pressed meanwhile would be toggled back by it.
-            ctx_.ShowError(QStringLiteral("Scheduled TAKE %1 for row %2 waits: a logo transfer is running. The "
-                                          "scheduler sends it when the transfer has ended; do not press TAKE "
-                                          "meanwhile.")
-                               .arg(on ? QStringLiteral("on") : QStringLiteral("off"))
-                               .arg(row + 1),
-                           0, QStringLiteral("Note!"));
+            // It stays while the switch waits: taken back when it goes out.
+            ctx_.Post({QStringLiteral("Scheduled TAKE %1 for row %2 waits: a logo transfer is running. The "
+                                      "scheduler sends it when the transfer has ended; do not press TAKE "
+                                      "meanwhile.")
+                           .arg(on ? QStringLiteral("on") : QStringLiteral("off"))
+                           .arg(row + 1),
+                       QStringLiteral("Note!"), MessageKind::Waiting},
+                      cause::ScheduledSwitch(row));
         }
         return false;
     }
@@ -150,6 +152,7 @@ bool LocalScheduler::switchTake(int row, bool on, QString &mark)
     if (!send(on ? kTakeOn : kTakeOff, QByteArray()))
         return false;
     toldRefused_[size_t(row)] = false;
+    ctx_.WithdrawCause(cause::ScheduledSwitch(row));
     if (on) {
         mark = QStringLiteral("x5a");
         QFrame *lamp = control(w.Shape1, logo);
@@ -165,6 +168,20 @@ bool LocalScheduler::switchTake(int row, bool on, QString &mark)
     st.SchedTakeOn[row] = on;
     colour::setBackColour(w.optTAKE, on ? colour::Green : colour::ButtonFace);
     return true;
+}
+
+void LocalScheduler::passed(int row, bool on)
+{
+    const QString key = cause::ScheduledSwitch(row);
+    // A TAKE off that waited while the row came on again is not wanted any
+    // more; a TAKE on whose row ended meanwhile never went out.
+    if (on)
+        ctx_.WithdrawCause(key);
+    else
+        ctx_.TurnCause(key, {QStringLiteral("Scheduled TAKE on for row %1 did not go out: a logo transfer ran until "
+                                            "the row's end.")
+                                 .arg(row + 1),
+                             QStringLiteral("Task incomplete")});
 }
 
 void LocalScheduler::tellSkipped(int row)
@@ -220,8 +237,10 @@ int LocalScheduler::Scan_Schedule()
                 continue;
             }
             // The row is as it should be: a switch refused earlier is past.
-            if (active == st.SchedTakeOn[row])
+            if (active == st.SchedTakeOn[row] && toldRefused_[size_t(row)]) {
                 toldRefused_[size_t(row)] = false;
+                passed(row, active);
+            }
             if (active) {
                 mark = QStringLiteral("x5");
                 if (!st.SchedTakeOn[row])

@@ -75,6 +75,10 @@ private:
     // A due row whose logo is not run is skipped; this tells so once for the
     // row's logo and the model it was checked against.
     void tellSkipped(int row);
+    // A switch of `row` that waited is no longer due: the row is `on` as it
+    // should be. Its waiting note goes, or turns into the failure that TAKE
+    // on never went out.
+    void passed(int row, bool on);
 
     struct Told {
         long logo = 0;

@@ -14,6 +14,30 @@
 #include <QScrollBar>
 #include <QStyle>
 
+namespace {
+
+// Takes the shown messages `which` picks off the panel; it hides when none
+// is left, else its title is the newest one's. True when one was there.
+template <typename Entries, typename Which>
+bool RemoveShown(Entries &entries, bool &visible, long &ticks, QString &title, Which which)
+{
+    if (!visible)
+        return false;
+    const qsizetype before = entries.size();
+    entries.removeIf(which);
+    if (entries.size() == before)
+        return false;
+    if (entries.isEmpty()) {
+        ticks = -1;
+        visible = false;
+    } else {
+        title = entries.last().title;
+    }
+    return true;
+}
+
+} // namespace
+
 QString ErrorPanelState::Entry::shown() const
 {
     return count > 1 ? msg + QStringLiteral(" (%1 times)").arg(count) : msg;
@@ -55,19 +79,7 @@ bool ErrorPanelState::withdrawCause(const QString &cause)
     if (cause.isEmpty())
         return false;
     deadlines_.removeIf([&](const Deadline &d) { return d.cause == cause; });
-    if (!visible_)
-        return false;
-    const qsizetype before = entries_.size();
-    entries_.removeIf([&](const Entry &e) { return e.cause == cause; });
-    if (entries_.size() == before)
-        return false;
-    if (entries_.isEmpty()) {
-        ticks_ = -1;
-        visible_ = false;
-    } else {
-        title_ = entries_.last().title;
-    }
-    return true;
+    return RemoveShown(entries_, visible_, ticks_, title_, [&](const auto &e) { return e.cause == cause; });
 }
 
 void ErrorPanelState::turnCause(const QString &cause, const Said &now)
@@ -197,19 +209,7 @@ void ErrorPanelState::added(const QString &title)
 
 bool ErrorPanelState::withdraw(const QString &msg)
 {
-    if (!visible_)
-        return false;
-    const qsizetype before = entries_.size();
-    entries_.removeIf([&](const Entry &e) { return e.msg == msg; });
-    if (entries_.size() == before)
-        return false;
-    if (entries_.isEmpty()) {
-        ticks_ = -1;
-        visible_ = false;
-    } else {
-        title_ = entries_.last().title;
-    }
-    return true;
+    return RemoveShown(entries_, visible_, ticks_, title_, [&](const auto &e) { return e.msg == msg; });
 }
 
 long ErrorPanelState::ReadingTicks(const QString &text)

@@ -178,8 +178,8 @@ void LocalScheduler::passed(int row, bool on)
     if (on)
         ctx_.WithdrawCause(key);
     else
-        ctx_.TurnCause(key, {QStringLiteral("Scheduled TAKE on for row %1 did not go out: a logo transfer ran until "
-                                            "the row's end.")
+        ctx_.TurnCause(key, {QStringLiteral("Scheduled TAKE on for row %1 did not go out: the row ended while it "
+                                            "waited.")
                                  .arg(row + 1),
                              QStringLiteral("Task incomplete")});
 }

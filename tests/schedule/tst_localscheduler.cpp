@@ -535,7 +535,7 @@ void TestLocalScheduler::waitingNoteGoesWithTheSwitch_data()
         << QTime(10, 0, 30) << QTime(10, 1, 20) << "Scheduled TAKE off for row 1 waits" << QString();
     QTest::newRow("the row ended during the transfer")
         << QTime(9, 59, 30) << QTime(10, 1, 20) << "Scheduled TAKE on for row 1 waits"
-        << "Scheduled TAKE on for row 1 did not go out: a logo transfer ran until the row's end.";
+        << "Scheduled TAKE on for row 1 did not go out: the row ended while it waited.";
 }
 
 // The note that a scheduled switch waits stays while it waits, goes when the

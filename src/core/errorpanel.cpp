@@ -4,6 +4,8 @@
 
 #include "mainwidgets.h"
 
+#include <QApplication>
+#include <QCursor>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QLabel>
@@ -11,6 +13,30 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
+
+namespace {
+
+// Takes the shown messages `which` picks off the panel; it hides when none
+// is left, else its title is the newest one's. True when one was there.
+template <typename Entries, typename Which>
+bool RemoveShown(Entries &entries, bool &visible, long &ticks, QString &title, Which which)
+{
+    if (!visible)
+        return false;
+    const qsizetype before = entries.size();
+    entries.removeIf(which);
+    if (entries.size() == before)
+        return false;
+    if (entries.isEmpty()) {
+        ticks = -1;
+        visible = false;
+    } else {
+        title = entries.last().title;
+    }
+    return true;
+}
+
+} // namespace
 
 QString ErrorPanelState::Entry::shown() const
 {
@@ -24,15 +50,96 @@ ErrorPanelState::Kind ErrorPanelState::KindOf(const QString &title)
 
 void ErrorPanelState::show(const QString &msg, const QString &title, Kind kind)
 {
+    show(msg, title, kind, QString());
+}
+
+void ErrorPanelState::show(const QString &msg, const QString &title, Kind kind, const QString &cause)
+{
     if (!visible_)
         entries_.clear();
     // The same message again right after itself: one line, counted.
     if (!entries_.isEmpty() && entries_.last().msg == msg && entries_.last().title == title
-        && entries_.last().items.isEmpty() && entries_.last().kind == kind)
+        && entries_.last().items.isEmpty() && entries_.last().kind == kind && entries_.last().cause == cause)
         ++entries_.last().count;
     else
-        entries_.append(Entry{.msg = msg, .title = title, .items = {}, .kind = kind});
+        entries_.append(Entry{.msg = msg, .title = title, .items = {}, .kind = kind, .cause = cause});
     added(title);
+}
+
+void ErrorPanelState::showWaiting(const QString &msg, const QString &title, const QString &cause, long ticks,
+                                  const Said &then)
+{
+    deadlines_.removeIf([&](const Deadline &d) { return d.cause == cause; });
+    deadlines_.append(Deadline{cause, qMax(1L, ticks), then});
+    show(msg, title, Kind::Waiting, cause);
+}
+
+bool ErrorPanelState::withdrawCause(const QString &cause)
+{
+    if (cause.isEmpty())
+        return false;
+    deadlines_.removeIf([&](const Deadline &d) { return d.cause == cause; });
+    return RemoveShown(entries_, visible_, ticks_, title_, [&](const auto &e) { return e.cause == cause; });
+}
+
+void ErrorPanelState::turnCause(const QString &cause, const Said &now)
+{
+    deadlines_.removeIf([&](const Deadline &d) { return d.cause == cause; });
+    turn(cause, now);
+}
+
+void ErrorPanelState::turn(const QString &cause, const Said &now)
+{
+    qsizetype at = -1;
+    if (visible_) {
+        for (qsizetype i = 0; i < entries_.size(); ++i)
+            if (entries_.at(i).cause == cause) {
+                at = i;
+                break;
+            }
+    }
+    if (at < 0) {
+        show(now.msg, now.title, now.kind, cause);
+        return;
+    }
+    Entry &e = entries_[at];
+    e.msg = now.msg;
+    e.title = now.title;
+    e.kind = now.kind;
+    e.count = 1;
+    e.items.clear();
+    e.open = false;
+    for (qsizetype i = entries_.size() - 1; i > at; --i)
+        if (entries_.at(i).cause == cause)
+            entries_.removeAt(i);
+    title_ = entries_.last().title;
+    // Read from now on, as the new text it is.
+    ticks_ = ReadingTicks(shownText());
+}
+
+bool ErrorPanelState::holds(const QString &cause) const
+{
+    if (cause.isEmpty())
+        return false;
+    if (std::any_of(deadlines_.cbegin(), deadlines_.cend(), [&](const Deadline &d) { return d.cause == cause; }))
+        return true;
+    return visible_
+        && std::any_of(entries_.cbegin(), entries_.cend(), [&](const Entry &e) { return e.cause == cause; });
+}
+
+bool ErrorPanelState::tickDeadlines()
+{
+    bool turned = false;
+    for (qsizetype i = 0; i < deadlines_.size();) {
+        if (--deadlines_[i].ticks > 0) {
+            ++i;
+            continue;
+        }
+        const Deadline d = deadlines_.takeAt(i);
+        turn(d.cause, d.then);
+        turned = true;
+    }
+    return turned;
 }
 
 void ErrorPanelState::showFold(const QString &msg, const QStringList &items, const QString &title, Kind kind)
@@ -40,7 +147,7 @@ void ErrorPanelState::showFold(const QString &msg, const QStringList &items, con
     if (!visible_)
         entries_.clear();
     entries_.removeIf([&](const Entry &e) { return e.open && e.title == title; });
-    entries_.append(Entry{.msg = msg, .title = title, .items = items, .open = true, .kind = kind});
+    entries_.append(Entry{.msg = msg, .title = title, .items = items, .open = true, .kind = kind, .cause = {}});
     added(title);
 }
 
@@ -102,19 +209,7 @@ void ErrorPanelState::added(const QString &title)
 
 bool ErrorPanelState::withdraw(const QString &msg)
 {
-    if (!visible_)
-        return false;
-    const qsizetype before = entries_.size();
-    entries_.removeIf([&](const Entry &e) { return e.msg == msg; });
-    if (entries_.size() == before)
-        return false;
-    if (entries_.isEmpty()) {
-        ticks_ = -1;
-        visible_ = false;
-    } else {
-        title_ = entries_.last().title;
-    }
-    return true;
+    return RemoveShown(entries_, visible_, ticks_, title_, [&](const auto &e) { return e.msg == msg; });
 }
 
 long ErrorPanelState::ReadingTicks(const QString &text)
@@ -177,6 +272,9 @@ QString ErrorPanelState::newest() const
 
 bool ErrorPanelState::tick()
 {
+    // What waits has its own time, read or not.
+    if (tickDeadlines())
+        return true;
     if ((hovered_ || held_) && visible_)
         return false;
     if (ticks_ > 0) {
@@ -187,7 +285,8 @@ bool ErrorPanelState::tick()
         ticks_ = -1;
         if (!visible_)
             return false;
-        // The notices have been read; the failures stay until OK.
+        // The notices have been read; the failures stay until OK, and what
+        // waits until it has happened.
         entries_.removeIf([](const Entry &e) { return e.kind == Kind::Notice; });
         if (entries_.isEmpty())
             visible_ = false;
@@ -251,6 +350,33 @@ void ErrorPanel::ShowNote(const QString &msg, const QString &title)
     apply();
 }
 
+void ErrorPanel::Post(const QString &msg, const QString &title, ErrorPanelState::Kind kind, const QString &cause)
+{
+    state_.show(msg, title, kind, cause);
+    apply();
+}
+
+void ErrorPanel::PostWaiting(const QString &msg, const QString &title, const QString &cause, long ticks,
+                             const Said &then)
+{
+    state_.showWaiting(msg, title, cause, ticks, then);
+    apply();
+}
+
+bool ErrorPanel::WithdrawCause(const QString &cause)
+{
+    if (!state_.withdrawCause(cause))
+        return false;
+    apply();
+    return true;
+}
+
+void ErrorPanel::TurnCause(const QString &cause, const Said &now)
+{
+    state_.turnCause(cause, now);
+    apply();
+}
+
 void ErrorPanel::ShowFold(const QString &msg, const QStringList &items, const QString &title,
                           ErrorPanelState::Kind kind)
 {
@@ -283,8 +409,25 @@ void ErrorPanel::withdraw(const QString &msg)
 
 void ErrorPanel::tick()
 {
+    // Where the pointer is now, not what the enter and leave events last
+    // said: a window closed over the panel (a message box's OK) takes the
+    // pointer away without a leave event.
+    state_.setHovered(state_.visible() && pointerRests());
     if (state_.tick())
         apply();
+}
+
+bool ErrorPanel::pointerRests() const
+{
+    if (isHidden() || !isVisible())
+        return false;
+    const QPoint at = QCursor::pos();
+    if (!rect().contains(mapFromGlobal(at)))
+        return false;
+    // Over the panel's place, but another window (a message box, the
+    // terminal, another program's window) may lie over it there.
+    const QWidget *top = QApplication::widgetAt(at);
+    return top && (top == this || isAncestorOf(top));
 }
 
 void ErrorPanel::cmdErrOK_Click()
@@ -311,18 +454,6 @@ bool ErrorPanel::eventFilter(QObject *watched, QEvent *event)
              && state_.visible())
         place();
     return QGroupBox::eventFilter(watched, event);
-}
-
-void ErrorPanel::enterEvent(QEnterEvent *event)
-{
-    state_.setHovered(true);
-    QGroupBox::enterEvent(event);
-}
-
-void ErrorPanel::leaveEvent(QEvent *event)
-{
-    state_.setHovered(false);
-    QGroupBox::leaveEvent(event);
 }
 
 void ErrorPanel::apply()

@@ -4,8 +4,13 @@
 // stays until OK is clicked or until it is taken back because its cause has
 // gone; a notice (a task done, a note that just informs) goes once it could
 // be read: 26 heartbeat ticks after the last message plus a reading time for
-// the text, never while the pointer rests on the panel or while a window
-// covers it (the start-up splash). A message repeated back to back is one
+// the text, never while the pointer rests on the panel (where the pointer
+// is, looked up at every tick) or while a window covers it (the start-up
+// splash). A message that something waits stays until what it waits for has
+// happened, when its owner takes it back, or turns into the failure that it
+// did not. A message may carry a cause: a key its owner names again to take
+// it back or turn it into what followed (messages.md beside this file lists
+// every message, its kind and what takes it away). A message repeated back to back is one
 // line with a count. Messages given under several titles are each shown under their
 // own title, inside a frame captioned "Messages"; a fold gathers items (the
 // controls refused while a logo transfer runs) into one message that names
@@ -19,6 +24,8 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+
+#include "messagekind.h"
 
 class QLabel;
 class QPushButton;
@@ -40,14 +47,33 @@ public:
     // The title of the notes that a task was done.
     static inline const QString kTaskDone = QStringLiteral("Task Done");
 
-    // A failure stays until read (OK); a notice goes once it could be read.
-    enum class Kind { Failure, Notice };
+    using Kind = MessageKind;
     // What a message given under `title` is when its caller does not say:
     // "Task Done" is a notice, every other title a failure.
     static Kind KindOf(const QString &title);
 
     void show(const QString &msg, const QString &title) { show(msg, title, KindOf(title)); }
     void show(const QString &msg, const QString &title, Kind kind);
+    // A message that lives as long as `cause`: withdrawCause or turnCause
+    // with the same key takes it away.
+    void show(const QString &msg, const QString &title, Kind kind, const QString &cause);
+    // A message that something waits (Kind::Waiting) for at most `ticks`
+    // heartbeat ticks: unless its cause is withdrawn or turned by then, it
+    // turns into `then` (a failure), keeping its cause. The deadline holds
+    // also when the operator has closed the panel meanwhile: the failure is
+    // then shown anew.
+    void showWaiting(const QString &msg, const QString &title, const QString &cause, long ticks,
+                     const Said &then);
+    // Takes back every message of `cause` (and its deadline); the panel hides
+    // when nothing is left. True when one was shown.
+    bool withdrawCause(const QString &cause);
+    // What `cause` said has been overtaken: its messages become `now` in
+    // place (the first of them; the others go), with `now`'s kind and its
+    // reading time from now on; its deadline is dropped. When none is shown,
+    // `now` is shown as a new message. The cause stays with it.
+    void turnCause(const QString &cause, const Said &now);
+    // A message of `cause` is shown, or a deadline of it runs.
+    bool holds(const QString &cause) const;
     // A message that gathers items: while the panel shows an open fold under
     // `title`, that message becomes `msg` (naming `items`) and moves to the
     // newest place; otherwise it is a new message. A closed fold is never
@@ -72,7 +98,8 @@ public:
     // One heartbeat tick; returns true when the panel must hide now.
     bool tick();
     void ok();
-    // While the pointer rests on the panel it does not count down.
+    // While the pointer rests on the panel it does not count down (the
+    // deadlines of waiting messages still do).
     void setHovered(bool on) { hovered_ = on; }
     // While held (a window covers the panel) it does not count down; when
     // released, what it shows gets its whole reading time from then on.
@@ -108,8 +135,20 @@ private:
         QStringList items; // a fold's items
         bool open = false; // a fold that still takes items
         Kind kind = Kind::Failure;
+        QString cause;
         QString shown() const;
     };
+    // A waiting message's deadline.
+    struct Deadline {
+        QString cause;
+        long ticks = 0;
+        Said then;
+    };
+    // Counts the deadlines down; true when one turned a message.
+    bool tickDeadlines();
+    // Replaces the messages of `cause` by `now` (see turnCause).
+    void turn(const QString &cause, const Said &now);
+    QList<Deadline> deadlines_;
     bool severalTitles() const;
     void added(const QString &title);
     QList<Entry> entries_;
@@ -129,6 +168,15 @@ public:
     void ShowError(const QString &msg, long code, const QString &title);
     // A note that just informs: it goes once it could be read.
     void ShowNote(const QString &msg, const QString &title);
+    // A message that lives as long as `cause` (ErrorPanelState::show).
+    void Post(const QString &msg, const QString &title, ErrorPanelState::Kind kind, const QString &cause);
+    // A message that something waits, with its deadline
+    // (ErrorPanelState::showWaiting).
+    void PostWaiting(const QString &msg, const QString &title, const QString &cause, long ticks, const Said &then);
+    // ErrorPanelState::withdrawCause; true when a message was shown.
+    bool WithdrawCause(const QString &cause);
+    // ErrorPanelState::turnCause.
+    void TurnCause(const QString &cause, const Said &now);
     // A message that gathers items (ErrorPanelState::showFold).
     void ShowFold(const QString &msg, const QStringList &items, const QString &title,
                   ErrorPanelState::Kind kind = ErrorPanelState::Kind::Failure);
@@ -141,8 +189,11 @@ public:
     // The panel never covers `w` (a sibling in the same window): it grows
     // over the rest of the window instead.
     void keepClearOf(QWidget *w);
-    // The heartbeat's duty.
+    // The heartbeat's duty: first looks up whether the pointer rests on the
+    // panel, then counts down.
     void tick();
+    // The pointer is over the panel and no other window lies over it there.
+    bool pointerRests() const;
     void cmdErrOK_Click();
     // A window that covers the panel (the start-up splash) holds it until
     // it has gone, so that what was said meanwhile can be read after.
@@ -155,8 +206,6 @@ public:
     QScrollArea *messageView() const { return view_; }
 
 protected:
-    void enterEvent(QEnterEvent *event) override;
-    void leaveEvent(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

@@ -132,7 +132,7 @@ void Heartbeat::tmr_Delay_Timer()
         // line was down are settled once it is back.
         if (!st.LogoTransferRunning)
             w.frameError->closeFold(kRefusedTitle);
-        SettleNotSent(ctx_);
+        LineBack(ctx_);
         w.frameError->tick();
     });
     duty([&] { poll(); });
@@ -152,7 +152,17 @@ void Heartbeat::silenceWatch()
     if (lineBusy())
         return;
     const long idle = ++st.LinkIdleTicks;
-    tellSilence(idle);
+    // A complete reply set the count back (the watch's own restart at 601
+    // is not one).
+    const bool answered = idle <= lastIdle_;
+    lastIdle_ = idle;
+    if (answered)
+        unheardTicks_ = 0;
+    // No unit can answer on a closed port: that time is the outage's, told
+    // by its own message, not silence.
+    if (ctx_.port.isOpen())
+        ++unheardTicks_;
+    tellSilence(answered);
     if (idle == 800) {
         colour::setBackColour(w.txtCom, colour::Cyan);
         if (w.mnuDownloadLogotoRam && !st.KeepSendLogoMenu)
@@ -163,6 +173,7 @@ void Heartbeat::silenceWatch()
         ctx_.port.close();
         colour::setBackColour(w.txtCom, colour::Red);
         st.LinkIdleTicks = kSilenceRestart;
+        lastIdle_ = kSilenceRestart;
     } else if (idle > 600 && idle % 200 == 100) {
         if (ctx_.commands)
             ctx_.commands->CmdTree(17);
@@ -170,24 +181,23 @@ void Heartbeat::silenceWatch()
     }
 }
 
-void Heartbeat::tellSilence(long idle)
+void Heartbeat::tellSilence(bool answered)
 {
     const int com = ctx_.state.CommPortNo;
-    if (!silenceTold_.isEmpty() && idle < kSilenceRestart) {
-        // A complete reply set the count back: the unit is there again, and
-        // the failure note goes with its cause.
-        ctx_.WithdrawError(silenceTold_);
+    if (!silenceTold_.isEmpty() && answered) {
+        // The unit is there again, and the failure note goes with its cause.
+        ctx_.WithdrawCause(cause::kUnitSilent);
         silenceTold_.clear();
         ctx_.ShowNote(QStringLiteral("The unit on COM%1 answers again.").arg(com), QStringLiteral("Note!"));
-    } else if (silenceTold_.isEmpty() && idle == kSilenceToldAt && com > 0 && ctx_.port.isOpen()) {
+    } else if (silenceTold_.isEmpty() && unheardTicks_ == kSilenceToldAt && com > 0 && ctx_.port.isOpen()) {
         // The first settings request went unanswered: said once, however
-        // long the silence lasts. A port that is not open has had its own
-        // message: no unit could answer on it.
+        // long the silence lasts. Only the time the port was open counts:
+        // a port that was closed has had its own message.
         silenceTold_ = QStringLiteral("The unit on COM%1 has not answered for %2 s. Check that it is switched on "
                                       "and connected; the program keeps asking it.")
                            .arg(com)
-                           .arg(idle * kIntervalMs / 1000);
-        ctx_.ShowError(silenceTold_, 0, QStringLiteral("Communication Error!"));
+                           .arg(unheardTicks_ * kIntervalMs / 1000);
+        ctx_.Post({silenceTold_, QStringLiteral("Communication Error!")}, cause::kUnitSilent);
     }
 }
 

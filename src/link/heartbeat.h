@@ -17,8 +17,9 @@ public:
     static constexpr long kReopenEvery = 40;   // StartCom every 41st tick while down
     static constexpr long kPollEvery = 50;     // one poll every 51 ticks
     // The silence watch: after the port is closed for silence the count
-    // starts again here; the operator is told of the silence when the
-    // second settings request goes out (the first went unanswered).
+    // starts again here; the operator is told of the silence when the port
+    // has been open that long since the last reply (the second settings
+    // request goes out then; the first went unanswered).
     static constexpr long kSilenceRestart = 601;
     static constexpr long kSilenceToldAt = 900;
 
@@ -60,7 +61,7 @@ private:
     void silenceWatch();
     // Says once that the unit has fallen silent, and once that it answers
     // again.
-    void tellSilence(long idle);
+    void tellSilence(bool answered);
     // The poll step: the periodic polls while the link is ready, then a
     // requested port search.
     void poll();
@@ -77,4 +78,10 @@ private:
     long pollPhase_ = 0;
     // The silence note while it stands (empty when none was given).
     QString silenceTold_;
+    // The silence watch's count as it last saw it: a smaller one means a
+    // complete reply came.
+    long lastIdle_ = 0;
+    // Ticks since the last complete reply during which the port was open:
+    // the silence that is told.
+    long unheardTicks_ = 0;
 };

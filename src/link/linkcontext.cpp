@@ -53,6 +53,34 @@ void LinkContext::WithdrawError(const QString &msg)
         w.frameError->withdraw(msg);
 }
 
+void LinkContext::Post(const Said &said, const QString &cause)
+{
+    if (w.frameError)
+        w.frameError->Post(said.msg, said.title, said.kind, cause);
+}
+
+void LinkContext::PostWaiting(const Said &said, const QString &cause, long ticks, const Said &then)
+{
+    if (w.frameError)
+        w.frameError->PostWaiting(said.msg, said.title, cause, ticks, then);
+}
+
+bool LinkContext::WithdrawCause(const QString &cause)
+{
+    return w.frameError && w.frameError->WithdrawCause(cause);
+}
+
+void LinkContext::TurnCause(const QString &cause, const Said &now)
+{
+    if (w.frameError)
+        w.frameError->TurnCause(cause, now);
+}
+
+QString cause::ScheduledSwitch(int row)
+{
+    return QStringLiteral("scheduled switch %1").arg(row);
+}
+
 QString PortClosedWords(int com, IPort::OpenError error, const QString &device, const QString &detail,
                         portmsg::PathKind kind)
 {
@@ -186,4 +214,22 @@ void SettleNotSent(LinkContext &ctx)
     const QStringList items = panel->state().openFold(kNotSentTitle);
     if (!items.isEmpty())
         panel->settleFold(kNotSentTitle, NotSentSettled(ctx.state.CommPortNo, items));
+}
+
+QString LineBackNote(int com)
+{
+    return QStringLiteral("The line to COM%1 is back.").arg(com);
+}
+
+void LineBack(LinkContext &ctx)
+{
+    ErrorPanel *panel = ctx.w.frameError;
+    if (!panel || !ctx.state.LinkReady || !ctx.port.isOpen())
+        return;
+    const bool notSent = !panel->state().openFold(kNotSentTitle).isEmpty();
+    const bool wasDown = panel->WithdrawCause(cause::kLineDown);
+    SettleNotSent(ctx);
+    // The settled "Not Sent" note says that the line is back.
+    if (wasDown && !notSent)
+        panel->ShowNote(LineBackNote(ctx.state.CommPortNo), QStringLiteral("Note!"));
 }

@@ -5,6 +5,8 @@
 // subsystems are set by the main window; an unset hook does nothing.
 #include "iport.h"
 
+#include "core/messagekind.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -47,7 +49,42 @@ struct LinkContext {
     void ShowNote(const QString &msg, const QString &title);
     // Takes back a message shown earlier that has proved untrue.
     void WithdrawError(const QString &msg);
+    // A message that lives as long as `cause` (a key of the cause namespace
+    // below): WithdrawCause or TurnCause with the same key takes it away.
+    void Post(const Said &said, const QString &cause);
+    // A message that something waits: withdrawn by its owner once it has
+    // happened, turned into `then` (a failure) when `ticks` heartbeat ticks
+    // pass first.
+    void PostWaiting(const Said &said, const QString &cause, long ticks, const Said &then);
+    // True when a message of `cause` was shown.
+    bool WithdrawCause(const QString &cause);
+    void TurnCause(const QString &cause, const Said &now);
 };
+
+// The causes that messages are posted under, so that whoever sees the cause
+// go takes them away.
+namespace cause {
+// The port is closed: its open failed, or the line was lost, or a search
+// found no port. Taken away when the line is back (LineBack).
+inline const QString kLineDown = QStringLiteral("line down");
+// The unit has not answered for a while. Taken away when it answers.
+inline const QString kUnitSilent = QStringLiteral("unit silent");
+// The unit's word on a picture that went out whole is awaited after the
+// send has ended (a CANCEL came too late to stop it). Taken away by the
+// word; turned into the failure that it did not come.
+inline const QString kStoreWord = QStringLiteral("store word");
+// A row's scheduled TAKE switch waits for the line. Taken away when the
+// switch goes out; turned into a failure when it will not.
+QString ScheduledSwitch(int row);
+} // namespace cause
+
+// Once the line is back (the port open and the link ready): the messages
+// that the line is down are taken away, with a short note that it is back
+// ("The line to COM3 is back."), and the controls not sent meanwhile are
+// settled (SettleNotSent, whose note then says it instead).
+void LineBack(LinkContext &ctx);
+// "The line to COM3 is back."
+QString LineBackNote(int com);
 
 // Hands `text` to SendCom and tells whether it went out. When the port is
 // closed and cannot be opened nothing does, and the operator is told so

@@ -133,7 +133,8 @@ void PortManager::StartCom()
                 break;
             }
             clearChecks();
-            ctx_.ShowError(msg, 0, QStringLiteral("StartCom 02"));
+            // Goes when the line is back (LineBack), or with OK.
+            ctx_.Post({msg, QStringLiteral("StartCom 02")}, cause::kLineDown);
             lastPortError_ = err;
         }
     }
@@ -242,7 +243,12 @@ void PortManager::determine(bool search)
         found.chosen = st.CommPortNo;
         found.chosenOpen = port.isOpen() && port.portNumber() == st.CommPortNo;
         const portmsg::Note note = portmsg::SearchDone(found, port.serialGroup());
-        ctx_.ShowError(note.text, 0, note.title);
+        // A search that found no port says why the line is down: that goes
+        // when the line is back.
+        if (note.title == portmsg::kSearchFailedTitle)
+            ctx_.Post({note.text, note.title}, cause::kLineDown);
+        else
+            ctx_.ShowError(note.text, 0, note.title);
     }
 }
 
@@ -378,8 +384,8 @@ void PortManager::PortFailed(const QString &description)
     if (!failureShown_) {
         failureShown_ = true;
         const int n = ctx_.port.portNumber() > 0 ? ctx_.port.portNumber() : st.CommPortNo;
-        ctx_.ShowError(portmsg::LineLost(n, ctx_.port.deviceName(n), description), 0,
-                       QStringLiteral("MSComm1_OnComm"));
+        ctx_.Post({portmsg::LineLost(n, ctx_.port.deviceName(n), description), QStringLiteral("MSComm1_OnComm")},
+                  cause::kLineDown);
     }
     // The lost line has been told: the reopen attempts that follow while the
     // device is gone say nothing more (a different open error still shows).

@@ -136,7 +136,9 @@ void ReplyInterpreter::ProcessData(const QByteArray &line)
 
 void ReplyInterpreter::withdrawStoreWarning()
 {
-    // The unit's word came after the send had said it never came.
+    // The unit's word came after the send had said it never came, or that
+    // it was still awaited.
+    ctx_.WithdrawCause(cause::kStoreWord);
     QString &warning = ctx_.state.LastStream.warning;
     if (warning.isEmpty())
         return;

@@ -78,6 +78,7 @@ LogoTransfer::HdSendEnd::WordWait LogoTransfer::HdSendEnd::awaitWord(long ticks)
     t_.ctx_.heartbeat->WaitDelayTicks(ticks, [&] {
         return st.StoreVerdict != 0 || t_.closing_ || run_.quitting || cancelledWhole() || t_.lineLost(run_);
     });
+    ticksLeft_ = st.DelayTicks;
     if (st.StoreVerdict != 0)
         return WordWait::Given;
     if (t_.closing_)
@@ -99,8 +100,13 @@ void LogoTransfer::HdSendEnd::sayWord(WordWait how, long ticks)
     case WordWait::QuitAfterCut: // the cut was said; the program ends
         return;
     case WordWait::CancelledWhole: {
+        // The word may still come: the note waits for it for the rest of
+        // its time (the reply interpreter takes it back when it comes), then
+        // says that it did not.
         const sendreport::Text said = sendreport::Cancelled(run_.sent());
-        t_.showError(said.message, said.title);
+        const sendreport::Text none = sendreport::NoWord(run_.slot, (ticks + 39) / 40);
+        t_.ctx_.PostWaiting({said.message, said.title, MessageKind::Waiting}, cause::kStoreWord, ticksLeft_,
+                            {none.message, none.title});
         return;
     }
     case WordWait::LineLost:

@@ -46,4 +46,6 @@ private:
 
     LogoTransfer &t_;
     Run &run_;
+    // What was left of the wait for the unit's word when it ended.
+    long ticksLeft_ = 0;
 };

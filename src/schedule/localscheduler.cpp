@@ -138,17 +138,18 @@ bool LocalScheduler::switchTake(int row, bool on, QString &mark)
     // due and goes out in the first pass after the transfer; the operator is
     // told once, and the note goes when the switch has gone out.
     if (transferRunning()) {
-        QString &note = waitNote_[size_t(row)];
-        if (note.isEmpty()) {
+        if (!waiting_[size_t(row)]) {
+            waiting_[size_t(row)] = true;
             // Not a refusal for the operator to act on: the scheduler
             // itself sends the switch once the line is free. A TAKE
             // pressed meanwhile would be toggled back by it.
-            note = QStringLiteral("Scheduled TAKE %1 for row %2 waits: a logo transfer is running. The "
-                                  "scheduler sends it when the transfer has ended; do not press TAKE "
-                                  "meanwhile.")
-                       .arg(on ? QStringLiteral("on") : QStringLiteral("off"))
-                       .arg(row + 1);
-            ctx_.ShowError(note, 0, QStringLiteral("Note!"));
+            ctx_.Post({QStringLiteral("Scheduled TAKE %1 for row %2 waits: a logo transfer is running. The "
+                                      "scheduler sends it when the transfer has ended; do not press TAKE "
+                                      "meanwhile.")
+                           .arg(on ? QStringLiteral("on") : QStringLiteral("off"))
+                           .arg(row + 1),
+                       QStringLiteral("Note!"), MessageKind::Waiting},
+                      cause::ScheduledSwitch(row));
         }
         return false;
     }
@@ -183,30 +184,32 @@ bool LocalScheduler::switchTake(int row, bool on, QString &mark)
 
 void LocalScheduler::settleWait(int row, bool wentOut)
 {
-    QString &note = waitNote_[size_t(row)];
-    if (note.isEmpty())
+    if (!waiting_[size_t(row)])
         return;
-    ctx_.WithdrawError(note);
-    note.clear();
-    if (wentOut)
+    waiting_[size_t(row)] = false;
+    const QString key = cause::ScheduledSwitch(row);
+    if (wentOut) {
+        ctx_.WithdrawCause(key);
         return;
+    }
     // The row no longer needs the switch that waited: it never reached the unit.
     const bool on = !ctx_.state.SchedTakeOn[row];
-    ctx_.ShowError(on ? QStringLiteral("Scheduled TAKE on for row %1 was not sent: a logo transfer held the line "
-                                       "until the row was no longer due on.")
+    ctx_.TurnCause(key,
+                   {on ? QStringLiteral("Scheduled TAKE on for row %1 was not sent: a logo transfer held the line "
+                                        "until the row was no longer due on.")
                              .arg(row + 1)
-                      : QStringLiteral("Scheduled TAKE off for row %1 was not sent: a logo transfer held the line "
-                                       "until the row was due on again.")
+                       : QStringLiteral("Scheduled TAKE off for row %1 was not sent: a logo transfer held the line "
+                                        "until the row was due on again.")
                              .arg(row + 1),
-                   0, QStringLiteral("Task incomplete"));
+                    QStringLiteral("Task incomplete")});
 }
 
 void LocalScheduler::withdrawWaitNotes()
 {
-    for (QString &note : waitNote_) {
-        if (!note.isEmpty())
-            ctx_.WithdrawError(note);
-        note.clear();
+    for (int row = 0; row < int(waiting_.size()); ++row) {
+        if (waiting_[size_t(row)])
+            ctx_.WithdrawCause(cause::ScheduledSwitch(row));
+        waiting_[size_t(row)] = false;
     }
 }
 

@@ -90,10 +90,10 @@ private:
     // A row's logo was due in a look-ahead pass but could not be selected:
     // it goes out before the row's TAKE on, unless selected meanwhile.
     std::array<bool, 20> logoOwed_{};
-    // The note shown when a row's due switch had to wait for a transfer
-    // (empty: none). Withdrawn when the switch goes out; when the row no
-    // longer needs it, a failure says it never went out.
-    std::array<QString, 20> waitNote_{};
+    // A row's due switch had to wait for a transfer and its note is shown.
+    // The note goes when the switch goes out; when the row no longer needs
+    // it, it turns into the failure that it never went out.
+    std::array<bool, 20> waiting_{};
     // The row's waiting switch is over: it went out, or it never will.
     void settleWait(int row, bool wentOut);
     // Withdraws every note of a waiting switch.

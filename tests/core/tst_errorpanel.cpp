@@ -4,6 +4,7 @@
 #include "core/sharedstate.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QEnterEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -42,7 +43,10 @@ private slots:
     void keepsClearOfWhatShowsBelow();
     void staysLongEnoughToRead_data();
     void staysLongEnoughToRead();
-    void staysWhilePointerRests();
+    void pauseFollowsThePointer_data();
+    void pauseFollowsThePointer();
+    void eachMessageGoesWithItsCause_data();
+    void eachMessageGoesWithItsCause();
     void failuresStayUntilRead_data();
     void failuresStayUntilRead();
     void settledFoldGoesOnceRead();
@@ -343,21 +347,119 @@ void TestErrorPanel::settledFoldGoesOnceRead()
     QVERIFY(panel.isHidden());
 }
 
-void TestErrorPanel::staysWhilePointerRests()
+void TestErrorPanel::pauseFollowsThePointer_data()
 {
+    QTest::addColumn<QString>("pointer"); // where it ends: on the panel, elsewhere in the window, on a window over it
+    QTest::addColumn<bool>("stays");
+    QTest::newRow("resting on the panel") << "panel" << true;
+    // The pointer went without a leave event (a message box's OK lay over
+    // the panel, and the pointer moved on at once).
+    QTest::newRow("moved off without a leave event") << "window" << false;
+    QTest::newRow("on a window lying over the panel") << "cover" << false;
+}
+
+// A notice does not count down while the pointer rests on the panel; where
+// the pointer is is looked up at each tick, so the notice closes once the
+// pointer is elsewhere, whatever the enter and leave events said.
+void TestErrorPanel::pauseFollowsThePointer()
+{
+    QFETCH(QString, pointer);
+    QFETCH(bool, stays);
     QWidget host;
+    host.resize(twips(8115), twips(4950));
     ErrorPanel panel(&host);
-    panel.ShowError("Task Done", 0, "Task Done");
-    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    panel.ShowNote("Image 3 is now erased.", "Task Done");
+    const QPoint onPanel = panel.mapToGlobal(panel.rect().center());
+    QCursor::setPos(onPanel);
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(onPanel));
     QApplication::sendEvent(&panel, &enter);
     for (int i = 0; i < 1000; ++i)
         panel.tick();
     QVERIFY(!panel.isHidden());
-    QEvent leave(QEvent::Leave);
-    QApplication::sendEvent(&panel, &leave);
-    for (int i = 0; i < 100; ++i)
+
+    QWidget cover(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    if (pointer == "window") {
+        QCursor::setPos(host.mapToGlobal(QPoint(5, 5)));
+    } else if (pointer == "cover") {
+        cover.setGeometry(QRect(onPanel - QPoint(30, 30), QSize(60, 60)));
+        cover.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&cover));
+        QCOMPARE(QApplication::widgetAt(onPanel), &cover);
+    }
+    for (int i = 0; i < 1000; ++i)
         panel.tick();
-    QVERIFY(panel.isHidden());
+    QCOMPARE(!panel.isHidden(), stays);
+}
+
+void TestErrorPanel::eachMessageGoesWithItsCause_data()
+{
+    // The steps, in order: "f|cause|text" a failure, "n||text" a notice,
+    // "w|cause|text" a message that something waits, "d|cause|ticks|text|then"
+    // one that turns into the failure `then` after `ticks`, "tick|n",
+    // "withdraw|cause", "turn|cause|f or n|text", "ok".
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QString>("left"); // after the steps and 20 s more; empty: hidden
+    const QString s20 = QStringLiteral("tick|800");
+    QTest::newRow("a failure stays until OK") << QStringList{"f||not sent", s20} << "not sent";
+    QTest::newRow("a notice goes once read") << QStringList{"n||done", s20} << "";
+    QTest::newRow("what waits stays while it waits") << QStringList{"w|row 1|TAKE on waits", s20} << "TAKE on waits";
+    QTest::newRow("what waits goes when it happened")
+        << QStringList{"w|row 1|TAKE on waits", "tick|100", "withdraw|row 1"} << "";
+    QTest::newRow("a failure goes with its cause, the others stay")
+        << QStringList{"f|line|line lost", "f||not sent", "f|line|port in use", "withdraw|line"} << "not sent";
+    QTest::newRow("a cause withdrawn after OK leaves nothing")
+        << QStringList{"f|line|line lost", "ok", "withdraw|line", "n||later"} << "";
+    QTest::newRow("a wait turns into the failure at its deadline")
+        << QStringList{"d|word|100|word awaited|no word", "tick|99", "withdraw|other"} << "no word";
+    QTest::newRow("the deadline holds after OK")
+        << QStringList{"d|word|100|word awaited|no word", "ok", "tick|100"} << "no word";
+    QTest::newRow("what happened in time leaves no failure")
+        << QStringList{"d|word|100|word awaited|no word", "tick|50", "withdraw|word", "tick|100"} << "";
+    QTest::newRow("a late word takes the failure back")
+        << QStringList{"d|word|10|word awaited|no word", "tick|20", "withdraw|word"} << "";
+    QTest::newRow("turned into a failure by its owner")
+        << QStringList{"n||first", "w|row 1|TAKE on waits", "turn|row 1|f|TAKE on did not go out"}
+        << "TAKE on did not go out";
+    QTest::newRow("turned into a notice: goes once read")
+        << QStringList{"w|row 1|TAKE on waits", "turn|row 1|n|TAKE on went out"} << "";
+}
+
+// Each kind of message and what takes it away: a failure stays until OK or
+// until its cause goes, a notice goes once read, a message that something
+// waits stays until it happened or turns into the failure that it did not.
+void TestErrorPanel::eachMessageGoesWithItsCause()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QString, left);
+    QWidget host;
+    host.resize(twips(8115), twips(4950));
+    ErrorPanel panel(&host);
+    using Kind = ErrorPanelState::Kind;
+    const QString title = QStringLiteral("T");
+    steps << QStringLiteral("tick|800");
+    for (const QString &step : steps) {
+        const QStringList p = step.split('|');
+        if (p[0] == "f" || p[0] == "n" || p[0] == "w")
+            panel.Post(p[2], title, p[0] == "f" ? Kind::Failure : p[0] == "n" ? Kind::Notice : Kind::Waiting, p[1]);
+        else if (p[0] == "d")
+            panel.PostWaiting(p[3], title, p[1], p[2].toLong(), {p[4], title});
+        else if (p[0] == "tick")
+            for (int i = 0; i < p[1].toInt(); ++i)
+                panel.tick();
+        else if (p[0] == "withdraw")
+            panel.WithdrawCause(p[1]);
+        else if (p[0] == "turn")
+            panel.TurnCause(p[1], {p[3], title, p[2] == "f" ? Kind::Failure : Kind::Notice});
+        else if (p[0] == "ok")
+            panel.cmdErrOK_Click();
+        else
+            QFAIL(qPrintable("no such step: " + step));
+    }
+    QCOMPARE(panel.isHidden(), left.isEmpty());
+    if (!left.isEmpty())
+        QCOMPARE(panel.lblErrMsg()->text(), left);
 }
 
 // A window over the panel (the start-up splash) holds it: nothing said

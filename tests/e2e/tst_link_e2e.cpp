@@ -305,6 +305,11 @@ void TestLinkE2E::hangUpAndBack()
     const qsizetype before = sim.received().size();
     QVERIFY(waitFor([&] { return sim.received().size() > before + 7; }, 15000));
     QVERIFY(waitFor([&] { return p.state.LinkReady; }, 10000));
+    // The lost line goes with its cause, and a short note says the line is
+    // back; it goes once read.
+    QVERIFY2(waitFor([&] { return p.panel() == QStringLiteral("The line to COM6 is back."); }, 3000),
+             qPrintable(p.panel()));
+    QVERIFY(waitFor([&] { return !p.window->w.frameError->state().visible(); }, 10000));
 }
 
 // With the unit gone, a click on TAKE and one on the mix bar (the mouse, as

@@ -55,6 +55,10 @@ private slots:
     void noPortChosen();
     void transferHoldsTheSilenceWatch();
     void silenceToldOnceEachWay();
+    void closedPortTimeIsNoSilence_data();
+    void closedPortTimeIsNoSilence();
+    void lineBackTakesTheOutageAway_data();
+    void lineBackTakesTheOutageAway();
     void pollCycle();
     void pollWaitsForTheLine();
     void uploadStopsPollsAndDefersRescan();
@@ -121,6 +125,124 @@ void TestHeartbeat::silenceToldOnceEachWay()
     told.clear();
     run(500);
     QVERIFY2(told.isEmpty(), qPrintable(told.join("; ")));
+}
+
+void TestHeartbeat::closedPortTimeIsNoSilence_data()
+{
+    QTest::addColumn<bool>("unitAnswers"); // after the port is back
+    // Unplugged 1 s after the unit's last reply, plugged in again at 21 s:
+    // the 20 s of closed port were the outage's, told as such.
+    QTest::newRow("the unit answers 1.5 s after the port is back") << true;
+    // Told once the port has been open 22.5 s in all since the last reply:
+    // 1 s before the unplug, the rest after the reopen (less the 2.5 s the
+    // watch closes it at 30 s).
+    QTest::newRow("the unit stays silent") << false;
+}
+
+// The silence told is the time the port was open without a reply: the
+// time a port was closed (a lost line, a device unplugged) has its own
+// message.
+void TestHeartbeat::closedPortTimeIsNoSilence()
+{
+    QFETCH(bool, unitAnswers);
+    LinkFixture f;
+    f.port.devices[3] = "/dev/ttyUSB0";
+    f.makeReady(3);
+    f.port.feed("Logo 1,50,20,30,128,64,1,3,\r");
+    f.ticks(3);
+    QVERIFY(f.state.LinkIdleTicks <= 2);
+    f.ticks(39); // 1 s after the reply
+    f.port.present.clear();
+    f.port.fail("Input/output error");
+    while (f.state.LinkIdleTicks < 840) // 21 s after the reply
+        f.ticks(1);
+    QVERIFY(!f.port.isOpen());
+    f.w.frameError->cmdErrOK_Click(); // the lost line was read
+    f.port.present = {3};
+    int t = 0;
+    for (; t < 50 && !f.port.isOpen(); ++t)
+        f.ticks(1);
+    QVERIFY(f.port.isOpen());
+    for (int i = 0; i < 30 && !f.state.LinkReady; ++i)
+        f.ports.tmrComInit_Timer();
+    QVERIFY(f.state.LinkReady);
+    int told = -1;
+    // Answered: 20 s after the answer, well past where the closed time
+    // would have made it 22.5 s.
+    for (const int end = unitAnswers ? 60 + 800 : 1200; t < end && told < 0; ++t) {
+        if (unitAnswers && t == 60)
+            f.port.feed("Logo 1,50,20,30,128,64,1,3,\r");
+        f.ticks(1);
+        if (f.panelShown() && f.panelText().contains("has not answered"))
+            told = t;
+        QVERIFY2(!f.panelText().contains("answers again"), qPrintable(f.panelText()));
+    }
+    if (unitAnswers)
+        QCOMPARE(told, -1);
+    else
+        QVERIFY2(told > 21 * 40 - 40 && told < 1100, qPrintable(QString::number(told)));
+    if (told >= 0)
+        QCOMPARE(f.panelText(), QStringLiteral("The unit on COM3 has not answered for 22 s. Check that it is switched "
+                                               "on and connected; the program keeps asking it."));
+}
+
+void TestHeartbeat::lineBackTakesTheOutageAway_data()
+{
+    QTest::addColumn<QString>("outage");
+    QTest::addColumn<QString>("told"); // how the message begins
+    QTest::addColumn<bool>("notSent"); // a TAKE clicked during the outage
+    QTest::addColumn<QString>("back");  // the note once the line is back
+    QTest::newRow("line lost") << "lost" << "The line to COM3 (/dev/ttyUSB0) was lost" << false
+                               << "The line to COM3 is back.";
+    QTest::newRow("no device") << "missing" << "Invalid Port Number - Com-3 can't be used" << false
+                               << "The line to COM3 is back.";
+    QTest::newRow("port in use") << "in use" << "Port in use by another process - Com-3 is not available." << false
+                                 << "The line to COM3 is back.";
+    QTest::newRow("line lost, a click not sent") << "lost" << "The line to COM3 (/dev/ttyUSB0) was lost" << true
+                                                 << NotSentSettled(3, {"TAKE"});
+}
+
+// A failure that the line is down stays until OK or until the line is back
+// (the port open and the link ready): then it goes, and a short note says
+// that the line is back (the "Not Sent" note, settled, says it instead),
+// which goes once read.
+void TestHeartbeat::lineBackTakesTheOutageAway()
+{
+    QFETCH(QString, outage);
+    QFETCH(QString, told);
+    QFETCH(bool, notSent);
+    QFETCH(QString, back);
+    LinkFixture f;
+    f.port.devices[3] = "/dev/ttyUSB0";
+    if (outage == "lost") {
+        f.makeReady(3);
+        f.port.present.clear();
+        f.port.fail("Input/output error");
+    } else {
+        f.state.CommPortNo = 3;
+        if (outage == "in use") {
+            f.port.present = {3};
+            f.port.openErrors[3] = IPort::OpenError::InUse;
+        }
+        f.ticks(41);
+    }
+    QVERIFY(!f.port.isOpen());
+    if (notSent)
+        TellNotSent(f.state, f.w, "TAKE");
+    f.ticks(2000); // 50 s: a failure stays
+    QVERIFY2(f.panelText().startsWith(told), qPrintable(f.panelText()));
+
+    f.port.openErrors.clear();
+    f.port.present = {3};
+    f.ticks(41);
+    QVERIFY(f.port.isOpen());
+    QVERIFY(f.panelText().startsWith(told)); // not yet: the link settles first
+    for (int i = 0; i < 30 && !f.state.LinkReady; ++i)
+        f.ports.tmrComInit_Timer();
+    f.ticks(1);
+    QCOMPARE(f.panelText(), back);
+    f.ticks(int(ErrorPanelState::ReadingTicks(back)) + 1);
+    QVERIFY(!f.panelShown());
 }
 
 void TestHeartbeat::answeringUnitGetsNoKeepAlive()

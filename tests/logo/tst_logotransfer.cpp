@@ -9,6 +9,7 @@
 #include "logo/hdencoder.h"
 #include "logo/keycolourmenus.h"
 #include "logo/streams.h"
+#include "link/replyinterpreter.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -212,6 +213,8 @@ private slots:
     void diagnosticsSendDoesNotErase();
     void unitsWordOnTheStore_data();
     void unitsWordOnTheStore();
+    void cancelNoteWaitsForTheWord_data();
+    void cancelNoteWaitsForTheWord();
     void storeReplyWaitCoversASlowerLine_data();
     void storeReplyWaitCoversASlowerLine();
     void textExportSendsNothing();
@@ -690,6 +693,55 @@ void TestLogoTransfer::unitsWordOnTheStore()
         QCOMPARE(rig.panelTitle(), QString("Note!"));
     }
     VerifyReleased(rig);
+}
+
+void TestLogoTransfer::cancelNoteWaitsForTheWord_data()
+{
+    QTest::addColumn<int>("wordAfter"); // ticks after the run when the unit says "KZPGM"; -1: never
+    QTest::addColumn<QString>("next");  // the title of what the panel says next
+    QTest::addColumn<QString>("left");  // the panel 20 s after the run
+    const QString none = "Image 1 went out whole, but the unit did not confirm that it stored it (no \"KZPGM\" "
+                         "within 11 s). Check the unit, then send the logo again.";
+    QTest::newRow("the word comes") << 100 << "Task Done" << "";
+    QTest::newRow("no word") << -1 << "Task incomplete" << none;
+    // The failure goes with its cause too: the word came after all.
+    QTest::newRow("the word after the failure") << 600 << "Task incomplete" << "";
+}
+
+// CANCEL after the whole picture went out ends the run at once; the note
+// that the unit had not yet confirmed it waits for the unit's word: the word
+// takes it away (its own note says what the unit did), and without it the
+// note turns into the failure that the word never came.
+void TestLogoTransfer::cancelNoteWaitsForTheWord()
+{
+    QFETCH(int, wordAfter);
+    QFETCH(QString, next);
+    QFETCH(QString, left);
+    TransferRig rig;
+    ReplyInterpreter interp(rig.ctx);
+    PrepareHd(rig, Picture24(4, 2));
+    rig.unitConfirms = false;
+    rig.onTick = [&] {
+        if (rig.port.sent().endsWith(kTrailer))
+            rig.transfer.btn_download_Click();
+    };
+    rig.transfer.PicToTQ();
+    rig.onTick = {};
+    QCOMPARE(rig.panelText(), QString("CANCEL Download came after image 1 had gone out whole; the unit had not yet "
+                                      "confirmed that it stored it."));
+    QCOMPARE(rig.panelTitle(), QString("Note!"));
+    QString told;
+    for (int t = 0; t < 800; ++t) {
+        if (t == wordAfter)
+            interp.ProcessData("    KZPGM    \r");
+        rig.heartbeat.tmr_Delay_Timer();
+        if (rig.panelShown() && !rig.panelText().startsWith("CANCEL") && told.isEmpty())
+            told = rig.panelTitle() + ": " + rig.panelText();
+        if (wordAfter >= 0 && t == wordAfter + 1)
+            QCOMPARE(rig.panelText(), QString("Image 1 has been downloaded and saved."));
+    }
+    QVERIFY2(told.startsWith(next + ": Image 1 "), qPrintable(told));
+    QCOMPARE(rig.panelShown() ? rig.panelText() : QString(), left);
 }
 
 void TestLogoTransfer::storeReplyWaitCoversASlowerLine_data()

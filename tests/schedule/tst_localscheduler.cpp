@@ -91,6 +91,8 @@ private slots:
     void noPortNoEchoNoCountNoLookups();
     void rowChangesDuringTransfer_data();
     void rowChangesDuringTransfer();
+    void waitingNoteGoesWithTheSwitch_data();
+    void waitingNoteGoesWithTheSwitch();
     void twoRowsBothSelectEverySecond();
     void rowMadeInactiveByAnEditIsSwitchedOff();
     void switchingOnAndOffSendsNothing();
@@ -551,6 +553,53 @@ void TestLocalScheduler::rowChangesDuringTransfer()
     QVERIFY2(panel.contains(told), qPrintable(panel));
     if (told.isEmpty())
         QVERIFY2(!panel.contains("was not sent"), qPrintable(panel));
+}
+
+void TestLocalScheduler::waitingNoteGoesWithTheSwitch_data()
+{
+    QTest::addColumn<QTime>("transferFrom");
+    QTest::addColumn<QTime>("transferTo");
+    QTest::addColumn<QString>("waits"); // the note during the transfer
+    QTest::addColumn<QString>("after"); // the scheduler's message after it; empty: none
+    // The row: 10:00 to 11:00, on for the first minute of the hour, logo 2.
+    QTest::newRow("TAKE on goes out after the transfer")
+        << QTime(9, 59, 30) << QTime(10, 0, 30) << "Scheduled TAKE on for row 1 waits" << QString();
+    QTest::newRow("TAKE off goes out after the transfer")
+        << QTime(10, 0, 30) << QTime(10, 1, 20) << "Scheduled TAKE off for row 1 waits" << QString();
+    QTest::newRow("the row ended during the transfer")
+        << QTime(9, 59, 30) << QTime(10, 1, 20) << "Scheduled TAKE on for row 1 waits"
+        << "Scheduled TAKE on for row 1 was not sent: a logo transfer held the line until the row was no longer "
+           "due on.";
+}
+
+// The note that a scheduled switch waits stays while it waits, goes when the
+// switch has gone out, and turns into a failure when it never will.
+void TestLocalScheduler::waitingNoteGoesWithTheSwitch()
+{
+    QFETCH(QTime, transferFrom);
+    QFETCH(QTime, transferTo);
+    QFETCH(QString, waits);
+    QFETCH(QString, after);
+    SchedRig rig;
+    rig.linkUp();
+    SetRow(rig.state, 0, 2400, 2640, 4, 240, 2, 127);
+    const QDateTime day = Sunday(0, 0, 0);
+    rig.clock.set(Sunday(9, 59, 0));
+    Run(rig, day.addMSecs(transferFrom.msecsSinceStartOfDay()));
+    rig.state.LogoTransferRunning = rig.state.SuspendTraffic = true;
+    Run(rig, day.addMSecs(transferFrom.msecsSinceStartOfDay() + 35000));
+    QVERIFY2(rig.panelText().startsWith(waits), qPrintable(rig.panelText()));
+    Run(rig, day.addMSecs(transferTo.msecsSinceStartOfDay()));
+    rig.state.LogoTransferRunning = rig.state.SuspendTraffic = false;
+    Run(rig, day.addMSecs(transferTo.msecsSinceStartOfDay() + 5000));
+    const QString text = rig.panelShown() ? rig.panelText() : QString();
+    QVERIFY2(!text.contains("waits"), qPrintable(text));
+    if (after.isEmpty()) {
+        QVERIFY2(!text.contains("row 1"), qPrintable(text));
+    } else {
+        QCOMPARE(text, after);
+        QCOMPARE(rig.panelTitle(), QString("Task incomplete"));
+    }
 }
 
 void TestLocalScheduler::twoRowsBothSelectEverySecond()

@@ -83,7 +83,7 @@ LogoTransfer::Phase LogoTransfer::phase() const
 
 void LogoTransfer::mnuDownloadLogotoRam_Click()
 {
-    if (RefusedDuringTransfer(ctx_, QStringLiteral("Send Logo")))
+    if (RefusedTransferStart(ctx_, QStringLiteral("Send Logo")))
         return;
     if (!st_.HDUnit) {
         status(QString());
@@ -139,9 +139,11 @@ void LogoTransfer::picToTQ(Purpose purpose, bool eraseFirst)
     if (st_.HoldCommands)
         return;
     // Never inside a running transfer: the run below would splice its bytes
-    // into the other one and clear its flags on the way out.
-    if (RefusedDuringTransfer(ctx_, purpose == Purpose::TextExport ? QStringLiteral("Text export")
-                                                                   : QStringLiteral("Send Logo")))
+    // into the other one and clear its flags on the way out. Nor while the
+    // unit sends a logo back: the two would share the bar and the status,
+    // and the upload's save window would be refused.
+    if (RefusedTransferStart(ctx_, purpose == Purpose::TextExport ? QStringLiteral("Text export")
+                                                                  : QStringLiteral("Send Logo")))
         return;
 
     Run run;

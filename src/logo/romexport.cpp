@@ -104,7 +104,7 @@ void RomInitExport::connectControls(bool menuItem)
 
 void RomInitExport::mnuXilinxLogo_Click()
 {
-    if (RefusedDuringTransfer(ctx_, QStringLiteral("Text export")))
+    if (RefusedTransferStart(ctx_, QStringLiteral("Text export")))
         return;
     CreateTxtFile = true;
     transfer_.PicToTQ(LogoTransfer::Purpose::TextExport);

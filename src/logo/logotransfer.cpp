@@ -145,6 +145,17 @@ void LogoTransfer::picToTQ(Purpose purpose, bool eraseFirst)
     if (RefusedTransferStart(ctx_, purpose == Purpose::TextExport ? QStringLiteral("Text export")
                                                                   : QStringLiteral("Send Logo")))
         return;
+    if (purpose == Purpose::TextExport) {
+        // The export's questions come before its run, so that the polls,
+        // the scheduler and every window go on while they are open.
+        Run check;
+        check.purpose = purpose;
+        if (!guards(check) || (hooks.AskTextFile && !hooks.AskTextFile()))
+            return;
+        // The questions let the window run: look again.
+        if (st_.HoldCommands || RefusedTransferStart(ctx_, QStringLiteral("Text export")))
+            return;
+    }
 
     Run run;
     run.purpose = purpose;

@@ -72,6 +72,10 @@ public:
         std::function<std::shared_ptr<const logo::Picture>(int slot)> PictureOf;
         // The slot's SD picture: 32 bytes a row, bottom row first (LogoData).
         std::function<QByteArray(int slot)> LogoDataOf;
+        // Asked before a text-export run, once the slot's picture is there:
+        // where the file goes. False gives the export up. Nothing is held
+        // while it asks: the run starts only after it.
+        std::function<bool()> AskTextFile;
         // The text-export branch: writes the encoded picture to its file.
         std::function<void(const logo::EncodedLogo &encoded)> WriteTextFile;
     };

@@ -64,11 +64,8 @@ frmTavrix4::frmTavrix4(Env env, QWidget *parent)
     } else {
         auto windowDialogs = std::make_unique<WindowDialogs>(this);
         // The backstop: no modal window over a run that holds the line (the
-        // text export's own save dialog is part of its run).
-        windowDialogs->setRefusal([this](const QString &what) {
-            return logoTransfer_ && state_.LogoTransferRunning
-                && logoTransfer_->phase() != LogoTransfer::Phase::TextExport && RefusedDuringTransfer(*link_, what);
-        });
+        // text export asks its questions before its run).
+        windowDialogs->setRefusal([this](const QString &what) { return link_ && RefusedDuringTransfer(*link_, what); });
         ownDialogs_ = std::move(windowDialogs);
         dialogs_ = ownDialogs_.get();
     }

@@ -195,6 +195,8 @@ void LogoTransfer::picToTQ(Purpose purpose, bool eraseFirst)
     if (!guards(run))
         return;
 
+    if (purpose == Purpose::Send && runStarted_)
+        runStarted_();
     // Preparation: everything that can fail is done before a byte goes out.
     if (w_.window)
         w_.window->setCursor(Qt::WaitCursor);

@@ -127,6 +127,10 @@ public:
     // SuspendTraffic are cleared. It is the run's last act: it may close the
     // window, but must not destroy this object there and then.
     void setRunEnded(std::function<void()> fn) { runEnded_ = std::move(fn); }
+    // Called when a send (not the text export) has passed its checks and
+    // is about to show its bar: the windows that would lie over the bar,
+    // CANCEL Download or the message panel make way.
+    void setRunStarted(std::function<void()> fn) { runStarted_ = std::move(fn); }
     // How long an HD run waits for the unit's word on a stream of this many
     // bytes, counted from the estimated end of its line time: 10 s, and 5%
     // of the stream's line time at 960 bytes a second.
@@ -190,4 +194,5 @@ private:
     Run *run_ = nullptr;
     bool closing_ = false;
     std::function<void()> runEnded_;
+    std::function<void()> runStarted_;
 };

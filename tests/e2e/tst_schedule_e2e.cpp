@@ -39,6 +39,18 @@ QByteArrayList LogoSelects(const QByteArray &bytes)
     return out;
 }
 
+// Row `row` of the schedule: from `start` to `end` (quarter minutes), on for
+// `onTime` of every `repeat`, with `logo`, every day.
+void SetRow(SharedState &st, int row, long start, long end, long onTime, long repeat, long logo)
+{
+    st.SchedStart[row] = start;
+    st.SchedEnd[row] = end;
+    st.SchedOnTime[row] = onTime;
+    st.SchedRepeat[row] = repeat;
+    st.SchedLogo[row] = logo;
+    st.SchedDays[row] = 127;
+}
+
 } // namespace
 
 class TestScheduleE2E : public QObject
@@ -226,12 +238,7 @@ void TestScheduleE2E::rowOpensDuringAPacedSend()
     QVERIFY(stream.size() > 32000);
     // Row 0: 12:00 to 13:00, on throughout, logo 1, every day; it opens
     // some 15 s into the send.
-    p.state.SchedStart[0] = 2880;
-    p.state.SchedEnd[0] = 3120;
-    p.state.SchedOnTime[0] = 240;
-    p.state.SchedRepeat[0] = 240;
-    p.state.SchedLogo[0] = 1;
-    p.state.SchedDays[0] = 127;
+    SetRow(p.state, 0, 2880, 3120, 240, 240, 1);
     p.window->w.mnuScheduleOnOff->trigger();
     QVERIFY(p.state.SchedulerRunning);
     QVERIFY(Quiesce(p, sim));
@@ -302,12 +309,7 @@ void TestScheduleE2E::exportQuestionOpenOverADueRow()
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("old");
     }
-    p.state.SchedStart[0] = 2880;
-    p.state.SchedEnd[0] = 3120;
-    p.state.SchedOnTime[0] = 240;
-    p.state.SchedRepeat[0] = 240;
-    p.state.SchedLogo[0] = 2;
-    p.state.SchedDays[0] = 127;
+    SetRow(p.state, 0, 2880, 3120, 240, 240, 2); // 12:00 to 13:00, logo 2
     w.mnuScheduleOnOff->trigger();
     QVERIFY(Quiesce(p, sim));
     w.frameError->cmdErrOK_Click();

@@ -143,6 +143,8 @@ QMessageBox::StandardButton ScriptedDialogs::message(const QString &title, const
                                                      QMessageBox::StandardButtons b, QMessageBox::Icon)
 {
     asked << title + QLatin1Char('|') + text;
+    if (whileOpen)
+        whileOpen(asked.last());
     if (!buttons.isEmpty())
         return buttons.takeFirst();
     return (b & QMessageBox::Ok) ? QMessageBox::Ok : QMessageBox::Cancel;
@@ -186,11 +188,15 @@ void ScriptedDialogs::answerOpen(QMessageBox::StandardButton button)
 QString ScriptedDialogs::openFile(const QString &caption, const QString &, const QString &)
 {
     asked << caption;
+    if (whileOpen)
+        whileOpen(caption);
     return files.isEmpty() ? QString() : files.takeFirst();
 }
 
 QString ScriptedDialogs::saveFile(const QString &caption, const QString &, const QString &)
 {
     asked << caption;
+    if (whileOpen)
+        whileOpen(caption);
     return files.isEmpty() ? QString() : files.takeFirst();
 }

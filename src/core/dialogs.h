@@ -107,6 +107,10 @@ public:
     // While set, ask() keeps its questions open until answerOpen() is
     // called; otherwise each is answered from `buttons` by a queued call.
     bool holdQuestions = false;
+    // Runs inside message() and the file dialogs, with what was asked,
+    // before the answer is taken: a test lets the window run there as it
+    // runs under a real modal window.
+    std::function<void(const QString &asked)> whileOpen;
 
     ScriptedDialogs();
     ~ScriptedDialogs() override;

@@ -83,6 +83,12 @@ void DiagMenu::run(int index)
     }
     if (RefusedDuringTransfer(ctx_, caption))
         return;
+    // "Send Logo" sends a picture; "Retreive Logo" and "Factory Reset" take
+    // the unit's answer as a logo upload: none starts while the unit sends
+    // one back, or a second request would go out in the middle of its
+    // answer and arm the receive step anew.
+    if ((index == 8 || index == 19 || index == 20) && RefusedTransferStart(ctx_, caption))
+        return;
 
     if (index == 8) {
         if (w.lblUpLoadStatus)
@@ -123,14 +129,6 @@ void DiagMenu::run(int index)
         // vain, so nothing is started.
         if (st.HoldCommands)
             return;
-        // Nor while an upload runs: a second request would go out in the
-        // middle of the unit's answer and arm the receive step anew.
-        if (st.SDUploadMode || st.HDUploadMode) {
-            ctx_.ShowError(caption + QStringLiteral(" refused: a logo upload from the unit is still running. "
-                                                    "Try again when it has ended."),
-                           0, QStringLiteral("Note!"));
-            return;
-        }
         if (st.SuspendTraffic) {
             ctx_.ShowError(caption + QStringLiteral(" was not sent: the terminal is paused. "
                                                     "Press Run in the terminal, then try again."),
@@ -191,7 +189,7 @@ void DiagMenu::mnuDiagTools_Click()
 
 void DiagMenu::mnuXilinxLogo_Click()
 {
-    if (RefusedDuringTransfer(ctx_, QStringLiteral("Create image Txt File")))
+    if (RefusedTransferStart(ctx_, QStringLiteral("Create image Txt File")))
         return;
     if (!hooks.CreateImageTextFile) {
         ctx_.ShowError(QStringLiteral("Create image Txt File is not available in this version of the program."), 0,

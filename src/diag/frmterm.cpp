@@ -34,7 +34,9 @@ frmTerm::frmTerm(LinkContext &ctx, QWidget *mainWindow) : QWidget(mainWindow, Qt
     RichTextBox1 = new LogView(this);
     RichTextBox1->setObjectName(QStringLiteral("RichTextBox1"));
     RichTextBox1->setKeep(kLogKeep);
-    RichTextBox1->setMinimumSize(twips(4500), twips(2000));
+    // A few lines at least: on a small screen the window is made that small
+    // to lie clear of the main window's transfer area (TerminalPlace).
+    RichTextBox1->setMinimumSize(twips(4500), twips(720));
     txtKbd = new QLineEdit(this);
     txtKbd->setObjectName(QStringLiteral("txtKbd"));
     // Room for the longest line the box keeps, in the font in use.

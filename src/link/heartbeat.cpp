@@ -127,10 +127,10 @@ void Heartbeat::tmr_Delay_Timer()
     duty([&] {
         if (!w.frameError)
             return;
-        // A transfer's refusals are one line; once it has ended, the next
-        // one's start a line of their own. The controls not sent while the
-        // line was down are settled once it is back.
-        if (!st.LogoTransferRunning)
+        // A transfer's refusals (an upload's too) are one line; once it
+        // has ended, the next one's start a line of their own. The controls
+        // not sent while the line was down are settled once it is back.
+        if (!st.LogoTransferRunning && !UploadUnderWay(st))
             w.frameError->closeFold(kRefusedTitle);
         LineBack(ctx_);
         w.frameError->tick();

@@ -179,6 +179,19 @@ bool RefusedDuringTransfer(const SharedState &state, MainWidgets &w, const QStri
     return true;
 }
 
+bool UploadUnderWay(const SharedState &state)
+{
+    return state.SDUploadMode || state.HDUploadMode || state.UploadRxCount < 0;
+}
+
+bool RefusedTransferStart(LinkContext &ctx, const QString &what)
+{
+    if (!ctx.state.LogoTransferRunning && !UploadUnderWay(ctx.state))
+        return false;
+    Gather(ctx.w, kRefusedTitle, what, RefusedNote);
+    return true;
+}
+
 QString NotSentNote(int com, const QStringList &items)
 {
     if (com <= 0)

@@ -125,6 +125,16 @@ bool RefusedDuringTransfer(LinkContext &ctx, const QString &what);
 // The same for the parts of the window that do not hold the link.
 bool RefusedDuringTransfer(const SharedState &state, MainWidgets &w, const QString &what);
 inline const QString kRefusedTitle = QStringLiteral("Refused During Transfer");
+// The unit is sending a logo back, or is about to: a request went out and
+// its answer is being received, or an HD stream has ended and waits for its
+// conversion (taken at the next reply line).
+bool UploadUnderWay(const SharedState &state);
+// A logo transfer (a send, the text export, an upload from the unit) asked
+// for while another runs, in either direction: true, with the note of
+// RefusedDuringTransfer, when `what` must not start. One transfer at a time
+// keeps the bar, the status line and an upload's save window to the one
+// that runs.
+bool RefusedTransferStart(LinkContext &ctx, const QString &what);
 // A control whose command could not go out because the line is down (or no
 // port is chosen): the control shows again what was last sent or reported,
 // and the operator is told here. The controls of one outage are one message

@@ -82,7 +82,7 @@ LogoTransfer::Phase LogoTransfer::phase() const
 
 void LogoTransfer::mnuDownloadLogotoRam_Click()
 {
-    if (RefusedDuringTransfer(ctx_, QStringLiteral("Send Logo")))
+    if (RefusedTransferStart(ctx_, QStringLiteral("Send Logo")))
         return;
     if (!st_.HDUnit) {
         status(QString());
@@ -138,10 +138,23 @@ void LogoTransfer::picToTQ(Purpose purpose, bool eraseFirst)
     if (st_.HoldCommands)
         return;
     // Never inside a running transfer: the run below would splice its bytes
-    // into the other one and clear its flags on the way out.
-    if (RefusedDuringTransfer(ctx_, purpose == Purpose::TextExport ? QStringLiteral("Text export")
-                                                                   : QStringLiteral("Send Logo")))
+    // into the other one and clear its flags on the way out. Nor while the
+    // unit sends a logo back: the two would share the bar and the status,
+    // and the upload's save window would be refused.
+    if (RefusedTransferStart(ctx_, purpose == Purpose::TextExport ? QStringLiteral("Text export")
+                                                                  : QStringLiteral("Send Logo")))
         return;
+    if (purpose == Purpose::TextExport) {
+        // The export's questions come before its run, so that the polls,
+        // the scheduler and every window go on while they are open.
+        Run check;
+        check.purpose = purpose;
+        if (!guards(check) || (hooks.AskTextFile && !hooks.AskTextFile()))
+            return;
+        // The questions let the window run: look again.
+        if (st_.HoldCommands || RefusedTransferStart(ctx_, QStringLiteral("Text export")))
+            return;
+    }
 
     Run run;
     run.purpose = purpose;
@@ -181,6 +194,8 @@ void LogoTransfer::picToTQ(Purpose purpose, bool eraseFirst)
     if (!guards(run))
         return;
 
+    if (purpose == Purpose::Send && runStarted_)
+        runStarted_();
     // Preparation: everything that can fail is done before a byte goes out.
     if (w_.window)
         w_.window->setCursor(Qt::WaitCursor);

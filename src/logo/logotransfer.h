@@ -69,6 +69,10 @@ public:
         std::function<std::shared_ptr<const logo::Picture>(int slot)> PictureOf;
         // The slot's SD picture: 32 bytes a row, bottom row first (LogoData).
         std::function<QByteArray(int slot)> LogoDataOf;
+        // Asked before a text-export run, once the slot's picture is there:
+        // where the file goes. False gives the export up. Nothing is held
+        // while it asks: the run starts only after it.
+        std::function<bool()> AskTextFile;
         // The text-export branch: writes the encoded picture to its file.
         std::function<void(const logo::EncodedLogo &encoded)> WriteTextFile;
     };
@@ -120,6 +124,10 @@ public:
     // SuspendTraffic are cleared. It is the run's last act: it may close the
     // window, but must not destroy this object there and then.
     void setRunEnded(std::function<void()> fn) { runEnded_ = std::move(fn); }
+    // Called when a send (not the text export) has passed its checks and
+    // is about to show its bar: the windows that would lie over the bar,
+    // CANCEL Download or the message panel make way.
+    void setRunStarted(std::function<void()> fn) { runStarted_ = std::move(fn); }
     // The main window is closing during a run: what the unit is owed (the HD
     // trailer; the rest of an SD transfer and its restore) is queued now, and
     // the run sends nothing more.
@@ -179,4 +187,5 @@ private:
     Run *run_ = nullptr;
     bool closing_ = false;
     std::function<void()> runEnded_;
+    std::function<void()> runStarted_;
 };

@@ -89,18 +89,12 @@ bool LogoUpload::requestSendable()
 
 void LogoUpload::mnuUpLoadLogo_Click()
 {
-    if (RefusedDuringTransfer(ctx_, QStringLiteral("Get Logo")))
+    if (RefusedTransferStart(ctx_, QStringLiteral("Get Logo")))
         return;
     try {
         status(QString());
         if (st_.UnitModel <= 1) {
             showError(QStringLiteral("The VO-1 does not support this operation."), QStringLiteral("VO-1: No Can Do"));
-            return;
-        }
-        if (st_.SDUploadMode || st_.HDUploadMode) {
-            showError(QStringLiteral("Get Logo refused: a logo upload from the unit is still running. Try again when "
-                                     "it has ended."),
-                      QStringLiteral("Note!"));
             return;
         }
         const QString text = QStringLiteral("Recovered logos are subject to conversion losses.\n")
@@ -111,7 +105,7 @@ void LogoUpload::mnuUpLoadLogo_Click()
         if (answer != QMessageBox::Ok)
             return;
         // The box let the window run: look again.
-        if (RefusedDuringTransfer(ctx_, QStringLiteral("Get Logo")) || !requestSendable())
+        if (RefusedTransferStart(ctx_, QStringLiteral("Get Logo")) || !requestSendable())
             return;
 
         const bool hd = st_.HDUnit;

@@ -15,6 +15,8 @@
 #include <QLabel>
 #include <QProgressBar>
 
+#include <utility>
+
 namespace logo {
 
 namespace {
@@ -97,6 +99,7 @@ RomInitExport::RomInitExport(LinkContext &ctx, LogoTransfer &transfer) : ctx_(ct
 
 void RomInitExport::connectControls(bool menuItem)
 {
+    transfer_.hooks.AskTextFile = [this] { return AskTextFile(); };
     transfer_.hooks.WriteTextFile = [this](const logo::EncodedLogo &e) { WriteTextFile(e); };
     if (menuItem && ctx_.w.mnuXilinxLogo)
         QObject::connect(ctx_.w.mnuXilinxLogo, &QAction::triggered, [this] { mnuXilinxLogo_Click(); });
@@ -104,14 +107,14 @@ void RomInitExport::connectControls(bool menuItem)
 
 void RomInitExport::mnuXilinxLogo_Click()
 {
-    if (RefusedDuringTransfer(ctx_, QStringLiteral("Text export")))
+    if (RefusedTransferStart(ctx_, QStringLiteral("Text export")))
         return;
     CreateTxtFile = true;
     transfer_.PicToTQ(LogoTransfer::Purpose::TextExport);
     CreateTxtFile = false;
 }
 
-void RomInitExport::WriteTextFile(const logo::EncodedLogo &encoded)
+bool RomInitExport::AskTextFile()
 {
     MainWidgets &w = ctx_.w;
     const QString shown = w.lblLogoName[1] ? w.lblLogoName[1]->text() : QString();
@@ -123,9 +126,15 @@ void RomInitExport::WriteTextFile(const logo::EncodedLogo &encoded)
                            .arg(shown),
                        0, QStringLiteral("PicToTQ"));
     const QDir dir(folder.isEmpty() ? QDir::currentPath() : folder);
-    const QString name = logo::AskSaveName(ctx_.dialogs, QStringLiteral("Save ROM Text As"), dir.filePath(fileName),
-                                           QStringLiteral("Text Files (*.txt);;All Files (*)"),
-                                           dir.filePath(fileName));
+    name_ = logo::AskSaveName(ctx_.dialogs, QStringLiteral("Save ROM Text As"), dir.filePath(fileName),
+                              QStringLiteral("Text Files (*.txt);;All Files (*)"), dir.filePath(fileName));
+    return !name_.isEmpty();
+}
+
+void RomInitExport::WriteTextFile(const logo::EncodedLogo &encoded)
+{
+    MainWidgets &w = ctx_.w;
+    const QString name = std::exchange(name_, QString());
     if (name.isEmpty())
         return;
     if (w.lblCopyRight) {

@@ -49,7 +49,12 @@ public:
     void connectControls(bool menuItem = true);
     void mnuXilinxLogo_Click();
 
-    // The text branch of the send: writes the file (asks before replacing one).
+    // Before the run: the file's name, and the questions when it exists
+    // already (overwrite, else "Save ROM Text As"). False when the operator
+    // gave the export up.
+    bool AskTextFile();
+    // The text branch of the send: writes the file to the name chosen
+    // before the run.
     void WriteTextFile(const logo::EncodedLogo &encoded);
 
     bool CreateTxtFile = false;
@@ -59,4 +64,5 @@ public:
 private:
     LinkContext &ctx_;
     LogoTransfer &transfer_;
+    QString name_; // chosen by AskTextFile for the run that follows
 };

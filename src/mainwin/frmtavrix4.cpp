@@ -64,11 +64,8 @@ frmTavrix4::frmTavrix4(Env env, QWidget *parent)
     } else {
         auto windowDialogs = std::make_unique<WindowDialogs>(this);
         // The backstop: no modal window over a run that holds the line (the
-        // text export's own save dialog is part of its run).
-        windowDialogs->setRefusal([this](const QString &what) {
-            return logoTransfer_ && state_.LogoTransferRunning
-                && logoTransfer_->phase() != LogoTransfer::Phase::TextExport && RefusedDuringTransfer(*link_, what);
-        });
+        // text export asks its questions before its run).
+        windowDialogs->setRefusal([this](const QString &what) { return link_ && RefusedDuringTransfer(*link_, what); });
         ownDialogs_ = std::move(windowDialogs);
         dialogs_ = ownDialogs_.get();
     }
@@ -163,6 +160,12 @@ frmTavrix4::frmTavrix4(Env env, QWidget *parent)
     restore_ = std::make_unique<SettingsRestore>(w, state_, settings_, *layout_, *selector_, restoreHooks);
     help_ = std::make_unique<HelpMenu>(*link_, this, tmrSplash);
     help_->connectControls();
+    // Nothing of the program's own lies over the bar, CANCEL Download or the
+    // message panel while a send runs.
+    logoTransfer_->setRunStarted([this] {
+        help_->closeAbout();
+        terminal_->keepClear();
+    });
     // The schedule editor's Help > About: the About box with the links.
     scheduleMenus_->hooks.ShowAbout = [this](QWidget *parent) {
         frmSplash about(true, help_->openUrl, parent);

@@ -139,11 +139,13 @@ frmSplash2 *HelpMenu::newSplash()
 void HelpMenu::mnuAbout_Click()
 {
     // The box lies over the middle of the window, CANCEL Download included,
-    // and cannot be moved aside.
+    // and cannot be moved aside: refused during a send, and closed when one
+    // starts (closeAbout).
     if (!splash_ && RefusedDuringTransfer(ctx_, QStringLiteral("About")))
         return;
     try {
-        if (ctx_.w.lblUpLoadStatus)
+        // The status line belongs to an upload while one runs.
+        if (ctx_.w.lblUpLoadStatus && !ctx_.state.LogoTransferRunning && !UploadUnderWay(ctx_.state))
             ctx_.w.lblUpLoadStatus->clear();
         SplashAsAbout = true;
         // An About box already open is brought forward as it stands.
@@ -192,6 +194,14 @@ void HelpMenu::tmrSplash_Timer()
         connect(s, &QObject::destroyed, panel, release);
     }
     s->show();
+}
+
+void HelpMenu::closeAbout()
+{
+    if (!splash_)
+        return;
+    splash_->Timer1->stop();
+    splash_->close();
 }
 
 void HelpMenu::unload()

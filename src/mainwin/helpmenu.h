@@ -37,6 +37,10 @@ public:
 
     // The main window unloads: the splash or About box goes with it.
     void unload();
+    // A send starts: the About box, which cannot be moved aside and lies
+    // over the middle of the window (the progress bar, CANCEL Download and
+    // the message panel), closes.
+    void closeAbout();
 
     // The user guide, "QNDL-Manual.pdf" in the program's folder.
     QString UserGuideFile() const;

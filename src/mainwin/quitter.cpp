@@ -136,9 +136,9 @@ void Quitter::stopAndQuit()
     // asked before a send answers Cancel, a file dialog is cancelled.
     const bool closedAny = closeModalWindows();
     if (state_.LogoTransferRunning) {
-        // As Yes to the quit question; the text export too is stopped (no
-        // one is there to name its file). The window closes when the run
-        // has ended (runEnded).
+        // As Yes to the quit question; the text export too is stopped (it
+        // writes nothing then). The window closes when the run has ended
+        // (runEnded).
         quit_ = Quit::AfterRun;
         transfer_.stopForQuit();
         return;

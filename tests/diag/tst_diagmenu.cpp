@@ -4,6 +4,7 @@
 #include "diagrig.h"
 
 #include "diag/diagrules.h"
+#include "link/linkcontext.h"
 
 #include <QAction>
 #include <QLabel>
@@ -277,6 +278,8 @@ void TestDiagMenu::uploadItemsRefusedWhileAnUploadRuns_data()
     QTest::newRow("SD, factory reset") << 4 << 20 << framed("ARM") << QByteArray("RMSD") + QByteArray(600, 'x');
     QTest::newRow("HD, retrieve logo") << 5 << 19 << QByteArray("    KZU")
                                        << QByteArray("KZLOGO:") + QByteArray(300, 'x');
+    QTest::newRow("SD, send logo") << 4 << 8 << framed("ARM") << QByteArray("RMSD") + QByteArray(600, 'x');
+    QTest::newRow("HD, send logo") << 5 << 8 << QByteArray("    KZU") << QByteArray("KZLOGO:") + QByteArray(300, 'x');
 }
 
 void TestDiagMenu::uploadItemsRefusedWhileAnUploadRuns()
@@ -303,9 +306,8 @@ void TestDiagMenu::uploadItemsRefusedWhileAnUploadRuns()
     QCOMPARE(r.sent(), request); // nothing more went out
     QVERIFY(r.state.SDUploadMode);
     QCOMPARE(r.state.ReplyQuietTicks, quiet); // the wait is not started again
-    QCOMPARE(r.panelTitle(), QString("Note!"));
-    QCOMPARE(r.panelText(), diag::Caption(index)
-                                + " refused: a logo upload from the unit is still running. Try again when it has ended.");
+    QCOMPARE(r.panelTitle(), kRefusedTitle);
+    QCOMPARE(r.panelText(), RefusedNote({diag::Caption(index)}));
 }
 
 void TestDiagMenu::bannerItemEmptiesLabel()

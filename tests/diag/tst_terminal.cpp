@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QScrollBar>
 #include "diag/logview.h"
+#include "diag/terminalplace.h"
 #include <QPushButton>
 #include <QtTest>
 
@@ -53,6 +54,8 @@ private slots:
     void charactersBeyondLatin1AreRefused_data();
     void charactersBeyondLatin1AreRefused();
     void menuOpensOnceAndEmptiesStatus();
+    void placedClearOfTheTransferArea_data();
+    void placedClearOfTheTransferArea();
     void textsFit();
     void showForLooking();
 };
@@ -444,6 +447,51 @@ void TestTerminal::showForLooking()
     QTest::keyClicks(t->txtKbd, "ACI");
     t->Command1_Click(2);
     QTest::qWait(seconds * 1000);
+}
+
+void TestTerminal::placedClearOfTheTransferArea_data()
+{
+    // Frames in screen pixels: the main window's, its transfer area (the
+    // panel's room down to the status line), and the terminal's size and
+    // least size, at scale 1 (490 x 310) and 1.5 (735 x 465).
+    QTest::addColumn<QRect>("screen");
+    QTest::addColumn<QRect>("main");
+    QTest::addColumn<QRect>("keepClear");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QSize>("least");
+    QTest::addColumn<QRect>("placed");
+    const QSize one(490, 310), oneLeast(330, 200), half(735, 465), halfLeast(495, 300);
+    QTest::newRow("1366x768: on the right") << QRect(0, 0, 1366, 768) << QRect(100, 50, 560, 430)
+                                            << QRect(104, 110, 552, 210) << one << oneLeast
+                                            << QRect(660, 50, 490, 310);
+    QTest::newRow("1366x768: on the left") << QRect(0, 0, 1366, 768) << QRect(800, 300, 560, 430)
+                                           << QRect(804, 360, 552, 210) << one << oneLeast
+                                           << QRect(310, 300, 490, 310);
+    QTest::newRow("1366x768 at 1.5: above") << QRect(0, 0, 1366, 768) << QRect(270, 400, 830, 368)
+                                            << QRect(274, 460, 822, 300) << half << halfLeast
+                                            << QRect(270, 0, 735, 400);
+    QTest::newRow("1024x768: below the transfer area") << QRect(0, 0, 1024, 768) << QRect(100, 0, 830, 650)
+                                                       << QRect(104, 60, 822, 360) << one << oneLeast
+                                                       << QRect(100, 420, 490, 310);
+    QTest::newRow("1024x768 at 1.5: below, made smaller") << QRect(0, 0, 1024, 768) << QRect(97, 0, 830, 650)
+                                                          << QRect(101, 60, 822, 381) << half << halfLeast
+                                                          << QRect(97, 441, 735, 327);
+    QTest::newRow("no room: the old place, on the screen") << QRect(0, 0, 1024, 768) << QRect(0, 0, 1000, 700)
+                                                           << QRect(4, 30, 992, 600) << one << oneLeast
+                                                           << QRect(200, 458, 490, 310);
+}
+
+void TestTerminal::placedClearOfTheTransferArea()
+{
+    QFETCH(QRect, screen);
+    QFETCH(QRect, main);
+    QFETCH(QRect, keepClear);
+    QFETCH(QSize, size);
+    QFETCH(QSize, least);
+    QFETCH(QRect, placed);
+    const QRect got = diag::TerminalPlace(screen, main, keepClear, size, least, QPoint(200, 500));
+    QCOMPARE(got, placed);
+    QVERIFY(screen.contains(got));
 }
 
 QTEST_MAIN(TestTerminal)

@@ -6,10 +6,14 @@
 
 #include "core/colour.h"
 #include "core/errorpanel.h"
+#include "logo/romexport.h"
 #include "schedule/localscheduler.h"
 
 #include <QAction>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
@@ -35,6 +39,18 @@ QByteArrayList LogoSelects(const QByteArray &bytes)
     return out;
 }
 
+// Row `row` of the schedule: from `start` to `end` (quarter minutes), on for
+// `onTime` of every `repeat`, with `logo`, every day.
+void SetRow(SharedState &st, int row, long start, long end, long onTime, long repeat, long logo)
+{
+    st.SchedStart[row] = start;
+    st.SchedEnd[row] = end;
+    st.SchedOnTime[row] = onTime;
+    st.SchedRepeat[row] = repeat;
+    st.SchedLogo[row] = logo;
+    st.SchedDays[row] = 127;
+}
+
 } // namespace
 
 class TestScheduleE2E : public QObject
@@ -47,6 +63,7 @@ private slots:
     void schedulerRunsWithoutAModel_data();
     void schedulerRunsWithoutAModel();
     void rowOpensDuringAPacedSend();
+    void exportQuestionOpenOverADueRow();
 };
 
 void TestScheduleE2E::sendsTheTable()
@@ -222,12 +239,7 @@ void TestScheduleE2E::rowOpensDuringAPacedSend()
     QVERIFY(p.load(1, picture));
     const QByteArray stream = QByteArray("    KZE    ") + ExpectedHdStream(picture, {});
     // Row 0: on from 12:00:00 to 12:00:15, logo 2, every day.
-    p.state.SchedStart[0] = 2880;
-    p.state.SchedEnd[0] = 2881;
-    p.state.SchedOnTime[0] = 1;
-    p.state.SchedRepeat[0] = 1;
-    p.state.SchedLogo[0] = 2;
-    p.state.SchedDays[0] = 127;
+    SetRow(p.state, 0, 2880, 2881, 1, 1, 2);
     p.window->w.mnuScheduleOnOff->trigger();
     QVERIFY(p.state.SchedulerRunning);
     QVERIFY(Quiesce(p, sim));
@@ -283,6 +295,79 @@ void TestScheduleE2E::rowOpensDuringAPacedSend()
     run.stop();
     p.window->w.mnuScheduleOnOff->trigger();
     QVERIFY(Quiesce(p, sim));
+}
+
+// Diag > "Create image Txt File" over a file that is there already: its
+// overwrite question stays open while a row becomes due. Nothing is held
+// meanwhile: the polls go on, the row's logo and TAKE on reach the unit on
+// time, the status line shows no transfer, and the file is written after.
+void TestScheduleE2E::exportQuestionOpenOverADueRow()
+{
+    UnitSimProcess sim({.model = "4", .com = 10});
+    QVERIFY2(sim.start(), qPrintable(sim.errorString()));
+    // 2026-12-13 is a Sunday; the row opens at 12:00.
+    const QDateTime asked(QDate(2026, 12, 13), QTime(11, 59, 45));
+    SendProgram p(sim, " 4", asked);
+    auto &clock = static_cast<FixedClock &>(*p.clock);
+    QVERIFY(WaitFor([&] { return p.state.LinkReady; }, 8000));
+    MainWidgets &w = p.window->w;
+    TestPicture picture{256, 64, 1, {{255, 255, 255}, {0, 0, 0}}, {}};
+    for (int i = 0; i < 256 * 64; ++i)
+        picture.values << uint32_t(i % 7 == 0 ? 1 : 0);
+    QVERIFY(p.load(1, picture));
+    p.window->romExport().folder = p.config.path();
+    const QString file = p.config.filePath(logo::RomInitFileName(w.lblLogoName[1]->text()));
+    {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("old");
+    }
+    SetRow(p.state, 0, 2880, 3120, 240, 240, 2); // 12:00 to 13:00, logo 2
+    w.mnuScheduleOnOff->trigger();
+    QVERIFY(Quiesce(p, sim));
+    w.frameError->cmdErrOK_Click();
+
+    // From the question on, the PC clock runs three times as fast.
+    QElapsedTimer since;
+    QTimer run;
+    run.setInterval(50);
+    QObject::connect(&run, &QTimer::timeout, [&] { clock.set(asked.addMSecs(3 * since.elapsed())); });
+    QByteArray whileOpen;
+    QTime takeAt;
+    QStringList heldThen;
+    p.dialogs.whileOpen = [&](const QString &question) {
+        if (!question.startsWith("Warning: overwite of existing file:|"))
+            return;
+        const qsizetype at = sim.received().size();
+        since.start();
+        run.start();
+        WaitFor([&] {
+            if (p.state.LogoTransferRunning || p.state.SuspendTraffic || !w.lblUpLoadStatus->text().isEmpty()
+                || !w.ProgressBar1->isHidden())
+                heldThen << w.lblUpLoadStatus->text();
+            return sim.received().mid(at).contains("AT1    ");
+        }, 15000);
+        takeAt = clock.now().time();
+        QTest::qWait(1500); // a poll more
+        whileOpen = sim.received().mid(at);
+        run.stop();
+    };
+    p.dialogs.buttons << QMessageBox::Yes;
+    w.mnuXilinxLogo->trigger();
+    p.dialogs.whileOpen = nullptr;
+
+    QVERIFY2(heldThen.isEmpty(), qPrintable(heldThen.join(" / ")));
+    const qsizetype select = whileOpen.indexOf("AJ02    ");
+    QVERIFY2(select >= 0 && select < whileOpen.indexOf("AT1    "), whileOpen.constData());
+    QVERIFY2(takeAt.isValid() && takeAt <= QTime(12, 0, 4), qPrintable(takeAt.toString()));
+    QVERIFY2(whileOpen.contains("ARS    ") || whileOpen.contains("ART    ") || whileOpen.contains("ARC    "),
+             whileOpen.constData());
+    QVERIFY2(!p.panel().contains("waits"), qPrintable(p.panel()));
+    QVERIFY(p.state.SchedTakeOn[0]);
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QVERIFY(f.readAll().startsWith("BOXROM.INIT_00"));
+    w.mnuScheduleOnOff->trigger();
 }
 
 QTEST_MAIN(TestScheduleE2E)

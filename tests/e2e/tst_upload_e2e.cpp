@@ -5,7 +5,9 @@
 #include "logosendrig.h"
 
 #include "core/errorpanel.h"
+#include "link/linkcontext.h"
 #include "logo/logoupload.h"
+#include "logo/romexport.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -76,7 +78,8 @@ private slots:
     void initTestCase();
     void sdRoundTrip();
     void hdRoundTrip();
-    void diagnosticsRequestRefusedMidStream();
+    void otherTransfersRefusedDuringGetLogo_data();
+    void otherTransfersRefusedDuringGetLogo();
     void barFollowsThePictureAtLineSpeed();
     void quitDuringGetLogoAsks_data();
     void quitDuringGetLogoAsks();
@@ -208,38 +211,92 @@ void TestUploadE2E::hdRoundTrip()
     QCOMPARE(differingPixels(p.config.filePath("slot2.bmp"), saved, "6.3%"), 2L);
 }
 
-void TestUploadE2E::diagnosticsRequestRefusedMidStream()
+void TestUploadE2E::otherTransfersRefusedDuringGetLogo_data()
 {
-    // The unit answers at line speed; while its picture comes in, the
-    // diagnostics menu's "Retreive Logo" puts no second request on the line
-    // and the upload ends and is saved as it began.
-    UnitSimProcess sim({.model = "hd", .com = 13, .pace = true});
+    QTest::addColumn<QByteArray>("model");
+    QTest::addColumn<int>("com");
+    QTest::newRow("SD") << QByteArray("4") << 13;
+    QTest::newRow("HD") << QByteArray("hd") << 12;
+}
+
+void TestUploadE2E::otherTransfersRefusedDuringGetLogo()
+{
+    // The unit answers Get Logo at line speed; while its picture comes in,
+    // every other transfer (Send Logo from the File and the Diag menu, the
+    // text export, the upload requests again) is refused in one note, puts
+    // nothing on the line and leaves the upload to end with its own save
+    // window, the picture saved whole.
+    QFETCH(QByteArray, model);
+    QFETCH(int, com);
+    const bool hd = model == "hd";
+    UnitSimProcess sim({.model = model, .com = com, .pace = true});
     QVERIFY2(sim.start(), qPrintable(sim.errorString()));
-    SendProgram p(sim, " 5");
-    QVERIFY(WaitFor([&] { return p.state.LinkReady && p.window->w.mnuDownloadLogotoRam->isEnabled(); }, 8000));
+    SendProgram p(sim, hd ? " 5" : " 4");
+    QVERIFY(WaitFor([&] { return p.state.LinkReady && (!hd || p.window->w.mnuDownloadLogotoRam->isEnabled()); },
+                    8000));
     MainWidgets &w = p.window->w;
-    TestPicture picture{40, 24, 24, {}, {}};
-    for (int i = 0; i < 40 * 24; ++i)
-        picture.values << uint32_t(0x204060 + (i % 40) * 0x010101);
-    QVERIFY(StoreOnUnit(p, sim, 1, picture, 20000));
+    QByteArray sdSlot;
+    if (hd) {
+        TestPicture picture{40, 24, 24, {}, {}};
+        for (int i = 0; i < 40 * 24; ++i)
+            picture.values << uint32_t(0x204060 + (i % 40) * 0x010101);
+        QVERIFY(StoreOnUnit(p, sim, 1, picture, 20000));
+    } else {
+        TestPicture picture{256, 64, 1, {{255, 255, 255}, {0, 0, 0}}, {}};
+        for (int i = 0; i < 256 * 64; ++i)
+            picture.values << uint32_t((i / 5 + i / 256) % 3 == 0 ? 1 : 0);
+        QVERIFY(p.load(1, picture));
+        sdSlot = p.state.LogoData[1];
+        QVERIFY(Quiesce(p, sim));
+        p.transfer->PicToTQ();
+        QVERIFY(WaitFor([&] { return sim.statusValue("transfer") == "none"; }, 15000));
+        QVERIFY(Quiesce(p, sim));
+        p.window->w.frameError->cmdErrOK_Click();
+    }
+    // Slot 1 holds the picture sent, so that a send or the export would run.
+    p.window->romExport().folder = p.config.path();
 
     const QString saved = p.config.filePath("mid.bmp");
     p.dialogs.files << saved;
     const qsizetype before = sim.received().size();
     w.mnuUpLoadLogo->trigger();
-    QVERIFY(WaitFor([&] { return p.state.HDUploadMode && p.state.UploadRxCount > 300; }, 10000));
+    if (hd)
+        QVERIFY(WaitFor([&] { return p.state.HDUploadMode && p.state.UploadRxCount > 300; }, 10000));
+    else
+        QVERIFY(p.state.SDUploadMode);
+    p.dialogs.asked.clear();
+    p.transfer->mnuDownloadLogotoRam_Click(); // File > "Send Logo to QNDL" (an SD unit has it disabled)
+    w.mnuDiagSub[8]->trigger();
+    w.mnuXilinxLogo->trigger();
+    w.mnuUpLoadLogo->trigger();
     w.mnuDiagSub[19]->trigger();
-    QCOMPARE(p.window->w.frameError->state().text(),
-             QString("Retreive Logo refused: a logo upload from the unit is still running. Try again when it has "
-                     "ended."));
-    QVERIFY(p.state.HDUploadMode);
+    QVERIFY(!p.state.LogoTransferRunning);
+    QVERIFY2(p.dialogs.asked.isEmpty(), qPrintable(p.dialogs.asked.join(" / ")));
+    const QStringList refused{"Send Logo", "Create image Txt File", "Get Logo", "Retreive Logo"};
+    QCOMPARE(w.frameError->state().openFold(kRefusedTitle), refused);
+    QVERIFY2(p.panel().contains(RefusedNote(refused)), qPrintable(p.panel()));
+
     QVERIFY2(WaitFor([&] { return QFile::exists(saved); }, 15000), qPrintable(p.panel()));
-    QCOMPARE(QImage(saved).size(), QSize(40, 24));
+    QCOMPARE(p.dialogs.asked, QStringList{"Save Logo As"});
+    QVERIFY2(p.panel().contains(LogoUpload::SavedNote(QDir::toNativeSeparators(QFileInfo(saved).absoluteFilePath()))),
+             qPrintable(p.panel()));
+    if (hd) {
+        QCOMPARE(QImage(saved).size(), QSize(40, 24));
+    } else {
+        QByteArray complemented = sdSlot;
+        for (char &c : complemented)
+            c = char(~uchar(c));
+        QCOMPARE(fileBytes(saved).mid(62), complemented);
+    }
+    QVERIFY(QDir(p.config.path()).entryList({"*.txt"}).isEmpty());
     // On the line since the request: the request once, then polls only.
+    QVERIFY(Quiesce(p, sim));
     const QByteArray after = sim.received().mid(before);
-    QVERIFY(after.startsWith("    KZU"));
-    QCOMPARE(after.count("KZU"), 1);
-    QCOMPARE(after.count("ARM"), 0);
+    const QByteArray request = hd ? "    KZU" : "ARM    ";
+    QVERIFY(after.startsWith(request));
+    QCOMPARE(after.count(request), 1);
+    for (const char *word : {"KZE", "KZW", "AFR", "ALD"})
+        QVERIFY2(!after.contains(word), after.constData());
 }
 
 void TestUploadE2E::barFollowsThePictureAtLineSpeed()

@@ -133,7 +133,8 @@ void TestLogoUpload::requestRefused_data()
     QTest::newRow("transfer running: asked first") << 1 << "transfer" << "Refused During Transfer" << false;
     QTest::newRow("commands held") << 5 << "hold" << "Task incomplete" << true;
     QTest::newRow("traffic suspended") << 5 << "suspend" << "Task incomplete" << true;
-    QTest::newRow("an upload already armed") << 5 << "armed" << "Note!" << false;
+    QTest::newRow("an upload already armed") << 5 << "armed" << "Refused During Transfer" << false;
+    QTest::newRow("an HD stream awaiting its conversion") << 5 << "converting" << "Refused During Transfer" << false;
     QTest::newRow("no port open") << 4 << "closed" << "Communication Error!" << true;
 }
 
@@ -161,6 +162,8 @@ void TestLogoUpload::requestRefused()
     }
     if (setup == "armed")
         rig.state.SDUploadMode = true;
+    if (setup == "converting")
+        rig.state.UploadRxCount = -300;
 
     rig.upload.mnuUpLoadLogo_Click();
     QCOMPARE(rig.port.sent(), QByteArray());

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QProgressBar>
 #include <QRadioButton>
 #include <QtTest>
 
@@ -201,13 +202,26 @@ void TestRomExport::existingFileIsNotReplacedUnasked()
     QCOMPARE(content(), QByteArray("keep me"));
     QVERIFY(rig.dialogs.asked.last().startsWith("Warning: overwite of existing file:|File already exists:\n" + path));
 
-    // No, then another name.
+    // No, then another name. Both questions come before the run: while
+    // they are open no transfer holds the line and the bar and the status
+    // line show none.
+    QStringList seen;
+    rig.dialogs.whileOpen = [&](const QString &asked) {
+        seen << asked.section('|', 0, 0) + QStringLiteral(": running %1, suspended %2, bar %3, status \"%4\"")
+                                               .arg(rig.state.LogoTransferRunning)
+                                               .arg(rig.state.SuspendTraffic)
+                                               .arg(!rig.w.ProgressBar1->isHidden())
+                                               .arg(rig.w.lblUpLoadStatus->text());
+    };
     const QString other = QDir(rig.dir.path()).filePath("other.txt");
     rig.dialogs.buttons << QMessageBox::No;
     rig.dialogs.files << other;
     rig.w.mnuXilinxLogo->trigger();
+    rig.dialogs.whileOpen = nullptr;
     QCOMPARE(content(), QByteArray("keep me"));
     QVERIFY(QFile::exists(other));
+    QCOMPARE(seen, QStringList({"Warning: overwite of existing file:: running 0, suspended 0, bar 0, status \"\"",
+                                "Save ROM Text As: running 0, suspended 0, bar 0, status \"\""}));
 
     // Yes: replaced.
     rig.dialogs.buttons << QMessageBox::Yes;

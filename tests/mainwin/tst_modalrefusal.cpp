@@ -15,17 +15,24 @@
 #include "core/errorpanel.h"
 #include "core/mainwidgets.h"
 #include "core/sharedstate.h"
+#include "diag/diagmenu.h"
 #include "diag/diagrules.h"
+#include "diag/frmterm.h"
+#include "diag/terminalmenu.h"
 #include "link/linkcontext.h"
 #include "link/portmanager.h"
 #include "logo/logotransfer.h"
 #include "logo/romexport.h"
+#include "mainwin/frmsplash2.h"
 #include "mainwin/frmtavrix4.h"
 #include "mainwin/helpmenu.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
 #include <QtTest>
@@ -68,6 +75,7 @@ private slots:
     void menuItemsAreRefused_data();
     void menuItemsAreRefused();
     void windowQuestionsAreRefused();
+    void ownWindowsMakeWayForASend();
 };
 
 void TestModalRefusal::menuItemsAreRefused_data()
@@ -202,6 +210,65 @@ void TestModalRefusal::windowQuestionsAreRefused()
     dialogs.message("User Guide", "text", QMessageBox::Ok);
     QCOMPARE(shown, QStringList{"User Guide"});
     watch.stop();
+}
+
+// About (frameless, over the middle of the window) and the terminal, opened
+// before a send and the terminal moved over the progress bar: once the send
+// has started, About has closed and the terminal lies clear of the bar,
+// CANCEL Download, the message panel and the status line. A terminal opened
+// during the send opens clear of them too.
+void TestModalRefusal::ownWindowsMakeWayForASend()
+{
+    Rig r;
+    QVERIFY(r.load());
+    QVERIFY(r.show());
+    MainWidgets &w = r.win->w;
+    r.win->helpMenu().mnuAbout_Click();
+    QPointer<frmSplash2> about = r.win->helpMenu().splash();
+    QVERIFY(about && about->isVisible());
+    w.mnuTerm->trigger();
+    QPointer<frmTerm> term = r.win->terminal().window();
+    QVERIFY(term && term->isVisible());
+    term->move(w.ProgressBar1->mapToGlobal(QPoint(0, 0)) - QPoint(20, 20));
+    w.frameError->ShowError("A message the operator must be able to read.", 0, "Note!");
+
+    // What of the main window the terminal covers, by name.
+    const auto covered = [&] {
+        QStringList names;
+        const QRect frame = term->frameGeometry();
+        for (QWidget *wd : {static_cast<QWidget *>(w.ProgressBar1), static_cast<QWidget *>(w.btn_download),
+                            static_cast<QWidget *>(w.frameError), static_cast<QWidget *>(w.lblUpLoadStatus)})
+            if (wd->isVisible() && frame.intersects(QRect(wd->mapToGlobal(QPoint(0, 0)), wd->size())))
+                names << wd->objectName();
+        return names;
+    };
+    QVERIFY(!covered().isEmpty());
+
+    int rounds = 0;
+    bool aboutThen = true;
+    QStringList coveredThen;
+    QStringList coveredByNew;
+    r.win->logoTransfer().setPump([&] {
+        if (rounds++ == 0) {
+            aboutThen = about && about->isVisible();
+            coveredThen = covered();
+            // Closed and opened again during the send.
+            term->Command1_Click(0);
+            QCoreApplication::processEvents();
+            w.mnuTerm->trigger();
+            term = r.win->terminal().window();
+            if (term)
+                coveredByNew = covered();
+            r.win->logoTransfer().btn_download_Click(); // nothing need go out
+        }
+        QCoreApplication::processEvents();
+    });
+    r.win->diagMenu().mnuDiagSub_Click(8);
+    QVERIFY(rounds > 0);
+    QVERIFY(!aboutThen);
+    QVERIFY2(coveredThen.isEmpty(), qPrintable(coveredThen.join(", ")));
+    QVERIFY(term);
+    QVERIFY2(coveredByNew.isEmpty(), qPrintable(coveredByNew.join(", ")));
 }
 
 QTEST_MAIN(TestModalRefusal)

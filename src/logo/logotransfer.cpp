@@ -144,6 +144,7 @@ void LogoTransfer::picToTQ(Purpose purpose, bool eraseFirst)
     if (RefusedTransferStart(ctx_, purpose == Purpose::TextExport ? QStringLiteral("Text export")
                                                                   : QStringLiteral("Send Logo")))
         return;
+    int exportSlot = 0;
     if (purpose == Purpose::TextExport) {
         // The export's questions come before its run, so that the polls,
         // the scheduler and every window go on while they are open.
@@ -151,6 +152,7 @@ void LogoTransfer::picToTQ(Purpose purpose, bool eraseFirst)
         check.purpose = purpose;
         if (!guards(check) || (hooks.AskTextFile && !hooks.AskTextFile()))
             return;
+        exportSlot = check.slot;
         // The questions let the window run: look again.
         if (st_.HoldCommands || RefusedTransferStart(ctx_, QStringLiteral("Text export")))
             return;
@@ -191,7 +193,10 @@ void LogoTransfer::picToTQ(Purpose purpose, bool eraseFirst)
             w_.btn_download->show();
     }
     status(QString());
-    if (!guards(run))
+    // The export writes the picture the operator was asked about, even when
+    // a scheduled row or the unit moved the selection while the questions
+    // were open.
+    if (!guards(run, purpose == Purpose::TextExport ? exportSlot : 0))
         return;
 
     if (purpose == Purpose::Send && runStarted_)
@@ -280,7 +285,7 @@ void LogoTransfer::picToTQ(Purpose purpose, bool eraseFirst)
         reportNotStored(run);
 }
 
-bool LogoTransfer::guards(Run &run)
+bool LogoTransfer::guards(Run &run, int slot)
 {
     // The text file holds only what the program has (the slot's picture and
     // the key colours): it is written with no unit on the line.
@@ -290,11 +295,13 @@ bool LogoTransfer::guards(Run &run)
     if (toUnit && RefusedLinkNotReady(ctx_, QStringLiteral("The logo")))
         return false;
     // The slot the window shows; logos go into stores 1 to 4 only.
-    if (st_.CurrentLogo < 1 || st_.CurrentLogo > 4) {
+    if (slot == 0)
+        slot = st_.CurrentLogo;
+    if (slot < 1 || slot > 4) {
         showError(QStringLiteral("No logo was selected for download"), QStringLiteral("No Logo"));
         return false;
     }
-    run.slot = st_.CurrentLogo;
+    run.slot = slot;
 
     run.picture = hooks.PictureOf ? hooks.PictureOf(run.slot) : nullptr;
     bool ready = run.picture && !run.picture->isNull();

@@ -144,7 +144,9 @@ private:
     struct Run;
     class HdSendEnd;
     void picToTQ(Purpose purpose, bool erase);
-    bool guards(Run &run);
+    // `slot` 0 is the slot the window shows; the text export names the one
+    // that was shown when its questions were asked.
+    bool guards(Run &run, int slot = 0);
     bool erase(Run &run);
     void hdTransfer(Run &run);
     void sdTransfer(Run &run);

@@ -106,6 +106,20 @@ bool DiagSendPuts(SendProgram &p, UnitSimProcess &sim, const TestPicture &pictur
     return sim.received().mid(before, expected.size()) == expected;
 }
 
+// A Logo menu choice taken by the unit and settled in the window: a status
+// line asked for before the choice may still arrive and name the old logo
+// (the window follows the unit's report), so wait for two replies read
+// after the unit switched.
+bool ChosenAndSettled(SendProgram &p, UnitSimProcess &sim, int slot)
+{
+    p.window->w.mnuLogoSel[slot]->trigger();
+    if (!WaitFor([&] { return sim.statusValue("logo") == QByteArray::number(slot); }, 5000))
+        return false;
+    const int count = p.window->w.lblCount->text().toInt();
+    return WaitFor([&] { return p.window->w.lblCount->text().toInt() >= count + 2; }, 10000)
+        && WaitFor([&] { return p.state.CurrentLogo == slot; }, 5000);
+}
+
 // A send or text export refused: the panel says `why` and no picture goes
 // to the unit.
 bool Refused(SendProgram &p, UnitSimProcess &sim, QAction *item, const QString &why)
@@ -291,8 +305,7 @@ void TestDiagE2E::restartOnAStoreAboveFour()
     QVERIFY(WaitFor([&] { return p.state.LinkReady; }, 8000));
     const TestPicture one = SdPicture(64, 3);
     QVERIFY(p.load(1, one));
-    p.window->w.mnuLogoSel[5]->trigger();
-    QVERIFY(WaitFor([&] { return sim.statusValue("logo") == "5"; }, 5000));
+    QVERIFY(ChosenAndSettled(p, sim, 5));
     COMPARE_MARKS(Marks(p), On(5));
     QVERIFY2(Refused(p, sim, p.window->w.mnuDiagSub[8], kNoSlot), qPrintable(p.panel()));
 
@@ -310,8 +323,7 @@ void TestDiagE2E::restartOnAStoreAboveFour()
     QVERIFY(QDir(out.path()).isEmpty());
 
     // Logo1 chosen: store 1's picture goes.
-    p.window->w.mnuLogoSel[1]->trigger();
-    QVERIFY(WaitFor([&] { return sim.statusValue("logo") == "1"; }, 5000));
+    QVERIFY(ChosenAndSettled(p, sim, 1));
     COMPARE_MARKS(Marks(p), On(1));
     QVERIFY(FadeAt100(p, sim));
     QVERIFY2(DiagSendPuts(p, sim, one), qPrintable(p.panel()));

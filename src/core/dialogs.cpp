@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 frmEnterData::frmEnterData(const QString &question, QWidget *parent, const QString &input, int widthTwips)
@@ -93,7 +94,7 @@ QMessageBox::StandardButton WindowDialogs::message(const QString &title, const Q
 }
 
 void WindowDialogs::ask(const QString &title, const QString &text, QMessageBox::StandardButtons buttons,
-                        Answer answered)
+                        Answer answered, Reword reword)
 {
     auto *box = new QMessageBox(QMessageBox::Question, title, text, buttons, parent_);
     box->setTextFormat(Qt::PlainText);
@@ -107,6 +108,16 @@ void WindowDialogs::ask(const QString &title, const QString &text, QMessageBox::
         if (answered)
             answered(b);
     });
+    if (reword) {
+        // The box owns the timer: both go when it is answered.
+        auto *again = new QTimer(box);
+        QObject::connect(again, &QTimer::timeout, box, [box, reword] {
+            const QString now = reword();
+            if (!now.isEmpty() && now != box->text())
+                box->setText(now);
+        });
+        again->start(1000);
+    }
     box->open();
 }
 
@@ -158,11 +169,11 @@ ScriptedDialogs::~ScriptedDialogs()
 }
 
 void ScriptedDialogs::ask(const QString &title, const QString &text, QMessageBox::StandardButtons b,
-                          Answer answered)
+                          Answer answered, Reword reword)
 {
     asked << title + QLatin1Char('|') + text;
     if (holdQuestions) {
-        open_ << std::move(answered);
+        open_ << Open{std::move(answered), text, std::move(reword)};
         return;
     }
     const QMessageBox::StandardButton button =
@@ -180,9 +191,20 @@ void ScriptedDialogs::answerOpen(QMessageBox::StandardButton button)
 {
     if (open_.isEmpty())
         return;
-    const Answer answered = open_.takeFirst();
+    const Answer answered = open_.takeFirst().answered;
     if (answered)
         answered(button);
+}
+
+QString ScriptedDialogs::openText()
+{
+    if (open_.isEmpty())
+        return QString();
+    Open &q = open_.first();
+    const QString now = q.reword ? q.reword() : QString();
+    if (!now.isEmpty())
+        q.text = now;
+    return q.text;
 }
 
 QString ScriptedDialogs::openFile(const QString &caption, const QString &, const QString &)

@@ -56,9 +56,13 @@ public:
     // The same question without waiting for it: returns at once, and
     // `answered` runs later, from the event loop, with the button chosen.
     // Whatever runs meanwhile (a logo send pumping events) goes on.
+    // A question whose words go stale while it is open (a time to go)
+    // passes `reword`: it is asked again for the text every second, and an
+    // empty answer leaves the text as it stands.
     using Answer = std::function<void(QMessageBox::StandardButton)>;
+    using Reword = std::function<QString()>;
     virtual void ask(const QString &title, const QString &text, QMessageBox::StandardButtons buttons,
-                     Answer answered) = 0;
+                     Answer answered, Reword reword = {}) = 0;
     // Empty name = cancelled.
     virtual QString openFile(const QString &caption, const QString &folder, const QString &filter) = 0;
     virtual QString saveFile(const QString &caption, const QString &suggested, const QString &filter) = 0;
@@ -82,7 +86,7 @@ public:
                                         QMessageBox::Icon icon) override;
     // A window-modal box over the parent, opened with open().
     void ask(const QString &title, const QString &text, QMessageBox::StandardButtons buttons,
-             Answer answered) override;
+             Answer answered, Reword reword = {}) override;
     QString openFile(const QString &caption, const QString &folder, const QString &filter) override;
     QString saveFile(const QString &caption, const QString &suggested, const QString &filter) override;
     void beep() override;
@@ -120,9 +124,12 @@ public:
                                         QMessageBox::StandardButtons buttons,
                                         QMessageBox::Icon icon) override;
     void ask(const QString &title, const QString &text, QMessageBox::StandardButtons buttons,
-             Answer answered) override;
+             Answer answered, Reword reword = {}) override;
     // Questions asked with ask() and not answered yet.
     int openQuestions() const { return int(open_.size()); }
+    // What the oldest open question says now, as the real box shows it
+    // after its last rewording.
+    QString openText();
     // Answers the oldest open question with `button`.
     void answerOpen(QMessageBox::StandardButton button);
     QString openFile(const QString &caption, const QString &folder, const QString &filter) override;
@@ -130,7 +137,12 @@ public:
     void beep() override { ++beeps; }
 
 private:
-    QList<Answer> open_;
+    struct Open {
+        Answer answered;
+        QString text;
+        Reword reword;
+    };
+    QList<Open> open_;
     // Queued answers check it: the dialogs may be gone when they run.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -56,6 +56,11 @@ void Quitter::askQuitDuringUpload(qint64 seconds)
                          return; // the upload goes on
                      quit_ = Quit::DuringUpload;
                      window_.close();
+                 },
+                 [this]() -> QString {
+                     // The time to go falls while the question is open.
+                     const qint64 left = uploadSecondsToGo ? uploadSecondsToGo() : -1;
+                     return left >= 0 ? UploadQuitQuestion(left) : QString();
                  });
 }
 
@@ -110,6 +115,11 @@ void Quitter::askStopSendAndQuit()
                      // carried it, without waiting for the unit's word. An
                      // SD run (a few seconds) runs to its end.
                      transfer_.stopForQuit();
+                 },
+                 [this] {
+                     // The time to go, and the run's phase, as they are
+                     // now; an ended run leaves the words as they were.
+                     return QuitQuestion(transfer_.phase(), transfer_.runSlot(), transfer_.secondsToGo());
                  });
 }
 

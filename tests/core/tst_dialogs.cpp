@@ -35,8 +35,11 @@ void TestDialogs::askDoesNotWait()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     WindowDialogs dialogs(&window);
     QList<QMessageBox::StandardButton> answers;
+    // Reworded every second while open; an empty word leaves the text.
+    int asked = 0;
     dialogs.ask("Quit", "Stop the send and quit?", QMessageBox::Yes | QMessageBox::No,
-                [&](QMessageBox::StandardButton b) { answers << b; });
+                [&](QMessageBox::StandardButton b) { answers << b; },
+                [&] { return ++asked == 1 ? QString("About 3 s to go. Quit?") : QString(); });
     // Returned at once; the event loop runs on with the box open.
     QVERIFY(answers.isEmpty());
     int ticks = 0;
@@ -49,6 +52,9 @@ void TestDialogs::askDoesNotWait()
     QCOMPARE(box->windowModality(), Qt::WindowModal);
     QCOMPARE(box->text(), QString("Stop the send and quit?"));
     QTRY_VERIFY(ticks >= 5);
+    QTRY_COMPARE_WITH_TIMEOUT(box->text(), QString("About 3 s to go. Quit?"), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(asked >= 2, 3000);
+    QCOMPARE(box->text(), QString("About 3 s to go. Quit?"));
     QAbstractButton *b = box->button(QMessageBox::StandardButton(button));
     QVERIFY(b);
     QVERIFY(QTest::qWaitForWindowExposed(box));
@@ -71,9 +77,13 @@ void TestDialogs::scriptedAsk()
     QCOMPARE(answers.first(), QMessageBox::Yes);
     // Held: open until the test answers.
     dialogs.holdQuestions = true;
-    dialogs.ask("T", "Q2", QMessageBox::Yes | QMessageBox::No, record);
+    QString word = "Q2 now";
+    dialogs.ask("T", "Q2", QMessageBox::Yes | QMessageBox::No, record, [&] { return word; });
     QCoreApplication::processEvents();
     QCOMPARE(dialogs.openQuestions(), 1);
+    QCOMPARE(dialogs.openText(), QString("Q2 now"));
+    word.clear();
+    QCOMPARE(dialogs.openText(), QString("Q2 now"));
     dialogs.answerOpen(QMessageBox::No);
     QCOMPARE(answers.size(), 2);
     QCOMPARE(answers.last(), QMessageBox::No);

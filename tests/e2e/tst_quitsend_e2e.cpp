@@ -156,16 +156,22 @@ void TestQuitSendE2E::quitNoLetsTheSendFinish()
     const qsizetype before = sim.received().size();
     p.dialogs.holdQuestions = true;
 
+    // Left open, the question counts down with the send.
+    const auto secondsSaid = [&] { return p.dialogs.openText().section("about ", 1).section(' ', 0, 0).toInt(); };
     int phase = 0;
+    int firstSaid = 0;
+    int laterSaid = 0;
     QElapsedTimer sinceQuestion;
     QTimer watch;
     watch.setInterval(50);
     QObject::connect(&watch, &QTimer::timeout, [&] {
         if (phase == 0 && sim.received().size() - before > 18 + 4 * 256) {
             p.window->close();
+            firstSaid = secondsSaid();
             sinceQuestion.start();
             phase = 1;
-        } else if (phase == 1 && sinceQuestion.elapsed() > 500) {
+        } else if (phase == 1 && sinceQuestion.elapsed() > 2500) {
+            laterSaid = secondsSaid();
             p.dialogs.answerOpen(QMessageBox::No);
             phase = 2;
         }
@@ -176,6 +182,8 @@ void TestQuitSendE2E::quitNoLetsTheSendFinish()
 
     QCOMPARE(phase, 2);
     QCOMPARE(p.dialogs.asked.filter(QRegularExpression("^Quit\\|")).size(), 1);
+    QVERIFY2(firstSaid >= 5 && laterSaid >= 1 && laterSaid <= firstSaid - 2,
+             qPrintable(QStringLiteral("about %1 s, then %2 s").arg(firstSaid).arg(laterSaid)));
     QVERIFY(sim.waitForReceived(before + expected.size(), 5000));
     QVERIFY(sim.received().mid(before, expected.size()) == expected);
     QVERIFY2(p.panel().contains("Image 1 has been downloaded and saved."), qPrintable(p.panel()));

@@ -414,6 +414,13 @@ void TestUploadE2E::quitDuringGetLogoAsks()
         const int said = question.section("about ", 1).section(' ', 0, 0).toInt();
         QVERIFY2(said >= toGo - 1 && said <= toGo, qPrintable(question));
         QVERIFY2(question.contains("finds the unit only once it has ended"), qPrintable(question));
+        // Left open, it counts down with the upload.
+        if (said > 1) {
+            QVERIFY2(WaitFor([&] {
+                         return p.dialogs.openText().section("about ", 1).section(' ', 0, 0).toInt() < said;
+                     }, 3000),
+                     qPrintable(p.dialogs.openText()));
+        }
         // No: the window stays and the upload goes on.
         p.dialogs.answerOpen(QMessageBox::No);
         QTest::qWait(0);

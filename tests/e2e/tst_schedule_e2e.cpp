@@ -287,7 +287,9 @@ void TestScheduleE2E::rowOpensDuringAPacedSend()
     QVERIFY2(select >= 0 && select < on && on < off, got.constData());
     QCOMPARE(got.count("AT1    "), 1);
     QVERIFY2(takeOnAt < QTime(12, 0, 14), qPrintable(takeOnAt.toString()));
-    QVERIFY2(takeOffAt >= QTime(12, 0, 15), qPrintable(takeOffAt.toString()));
+    // The scheduler reads the clock to the nearest second: 12:00:14.5 is
+    // already the row's end.
+    QVERIFY2(takeOffAt >= QTime(12, 0, 14, 500), qPrintable(takeOffAt.toString("hh:mm:ss.zzz")));
     QVERIFY(WaitFor([&] { return sim.statusValue("take") == "0"; }, 8000));
     QCOMPARE(sim.statusValue("logo"), QByteArray("2"));
     QVERIFY(!p.state.SchedTakeOn[0]);

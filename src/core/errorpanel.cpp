@@ -219,9 +219,16 @@ long ErrorPanelState::ReadingTicks(const QString &text)
 
 void ErrorPanelState::setHeld(bool on)
 {
-    if (held_ && !on && visible_)
+    if (held_ && !on && !covered_ && visible_)
         ticks_ = ReadingTicks(shownText());
     held_ = on;
+}
+
+void ErrorPanelState::setCovered(bool on)
+{
+    if (covered_ && !on && !held_ && visible_)
+        ticks_ = ReadingTicks(shownText());
+    covered_ = on;
 }
 
 QString ErrorPanelState::text() const
@@ -275,7 +282,7 @@ bool ErrorPanelState::tick()
     // What waits has its own time, read or not.
     if (tickDeadlines())
         return true;
-    if ((hovered_ || held_) && visible_)
+    if ((hovered_ || held_ || covered_) && visible_)
         return false;
     if (ticks_ > 0) {
         --ticks_;
@@ -413,6 +420,10 @@ void ErrorPanel::tick()
     // said: a window closed over the panel (a message box's OK) takes the
     // pointer away without a leave event.
     state_.setHovered(state_.visible() && pointerRests());
+    // A modal window over the main window (the quit question left open, a
+    // save window) hides what the panel says: it waits until that is gone.
+    const QWidget *modal = QApplication::activeModalWidget();
+    state_.setCovered(state_.visible() && modal && modal != window());
     if (state_.tick())
         apply();
 }

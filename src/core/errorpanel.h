@@ -105,6 +105,10 @@ public:
     // released, what it shows gets its whole reading time from then on.
     void setHeld(bool on);
     bool held() const { return held_; }
+    // The same while a modal window of the program's own (a question, a
+    // file window) lies over the main window: what the panel shows there
+    // has not been read.
+    void setCovered(bool on);
     // Ticks a text is shown after its last message.
     static long ReadingTicks(const QString &text);
 
@@ -155,6 +159,7 @@ private:
     long ticks_ = -1; // ErrorPanelTicks: -1 idle, 0 hide at next tick
     bool hovered_ = false;
     bool held_ = false;
+    bool covered_ = false;
 };
 
 class ErrorPanel : public QGroupBox

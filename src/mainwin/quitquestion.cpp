@@ -38,3 +38,16 @@ QString UploadQuitQuestion(qint64 seconds)
                           "anyway?")
         .arg(qMax<qint64>(1, seconds));
 }
+
+QString EndedQuitQuestion(LogoTransfer::Phase phase, int slot)
+{
+    // What the run came to is in the message panel.
+    if (phase == LogoTransfer::Phase::TextExport)
+        return QStringLiteral("The text export of image %1 has ended. Quit?").arg(slot);
+    return QStringLiteral("The send of image %1 has ended. Quit?").arg(slot);
+}
+
+QString UploadEndedQuitQuestion()
+{
+    return QStringLiteral("The logo upload (Get Logo) has ended. Quit?");
+}

@@ -13,3 +13,8 @@ QString QuitQuestion(LogoTransfer::Phase phase, int slot, qint64 seconds);
 // The "Quit" question while the unit sends a logo back (Get Logo): it goes
 // on sending for about `seconds` whatever the program does.
 QString UploadQuitQuestion(qint64 seconds);
+
+// The same questions once the run they were about has ended while they were
+// open: `phase` is the last phase the question spoke of.
+QString EndedQuitQuestion(LogoTransfer::Phase phase, int slot);
+QString UploadEndedQuitQuestion();

@@ -57,10 +57,10 @@ void Quitter::askQuitDuringUpload(qint64 seconds)
                      quit_ = Quit::DuringUpload;
                      window_.close();
                  },
-                 [this]() -> QString {
+                  [this]() -> QString {
                      // The time to go falls while the question is open.
                      const qint64 left = uploadSecondsToGo ? uploadSecondsToGo() : -1;
-                     return left >= 0 ? UploadQuitQuestion(left) : QString();
+                     return left >= 0 ? UploadQuitQuestion(left) : UploadEndedQuitQuestion();
                  });
 }
 
@@ -116,10 +116,15 @@ void Quitter::askStopSendAndQuit()
                      // SD run (a few seconds) runs to its end.
                      transfer_.stopForQuit();
                  },
-                 [this] {
+                 [this, spokeOf = transfer_.phase(), slot = transfer_.runSlot()]() mutable {
                      // The time to go, and the run's phase, as they are
-                     // now; an ended run leaves the words as they were.
-                     return QuitQuestion(transfer_.phase(), transfer_.runSlot(), transfer_.secondsToGo());
+                     // now; once the run has ended, that it has.
+                     const LogoTransfer::Phase now = transfer_.phase();
+                     if (now == LogoTransfer::Phase::None)
+                         return EndedQuitQuestion(spokeOf, slot);
+                     spokeOf = now;
+                     slot = transfer_.runSlot();
+                     return QuitQuestion(now, slot, transfer_.secondsToGo());
                  });
 }
 

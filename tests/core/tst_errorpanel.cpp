@@ -8,6 +8,7 @@
 #include <QEnterEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -45,6 +46,7 @@ private slots:
     void staysLongEnoughToRead();
     void pauseFollowsThePointer_data();
     void pauseFollowsThePointer();
+    void noticeWaitsUnderAModalWindow();
     void eachMessageGoesWithItsCause_data();
     void eachMessageGoesWithItsCause();
     void failuresStayUntilRead_data();
@@ -391,6 +393,37 @@ void TestErrorPanel::pauseFollowsThePointer()
     for (int i = 0; i < 1000; ++i)
         panel.tick();
     QCOMPARE(!panel.isHidden(), stays);
+}
+
+// A notice given while a modal window lies over the main window (the quit
+// question left open over a send's end) is not counted down until that
+// window has gone; then it is read in full.
+void TestErrorPanel::noticeWaitsUnderAModalWindow()
+{
+    QWidget host;
+    host.resize(twips(8115), twips(4950));
+    ErrorPanel panel(&host);
+    host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    QCursor::setPos(host.mapToGlobal(QPoint(5, 5)));
+    auto *box = new QMessageBox(QMessageBox::Question, "Quit", "Quit?", QMessageBox::Yes | QMessageBox::No, &host);
+    box->setWindowModality(Qt::WindowModal);
+    box->open();
+    QTRY_VERIFY(QApplication::activeModalWidget() == box);
+    const QString note = "Image 1 has been downloaded and saved.";
+    panel.ShowNote(note, "Task Done");
+    for (int i = 0; i < 1000; ++i)
+        panel.tick();
+    QVERIFY(!panel.isHidden());
+    delete box;
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+    const long reading = ErrorPanelState::ReadingTicks(note);
+    for (long i = 0; i < reading; ++i)
+        panel.tick();
+    QVERIFY(!panel.isHidden());
+    panel.tick();
+    panel.tick();
+    QVERIFY(panel.isHidden());
 }
 
 void TestErrorPanel::eachMessageGoesWithItsCause_data()

@@ -73,6 +73,7 @@ private slots:
     void quitNoLetsTheSendFinish();
     void keyerControlsRefusedDuringASend();
     void quitDuringTextExportWritesItFirst();
+    void questionLeftOpenPastTheEnd();
 };
 
 void TestQuitSendE2E::quitYesStopsTheSendAndCloses()
@@ -291,6 +292,34 @@ void TestQuitSendE2E::quitDuringTextExportWritesItFirst()
     QCOMPARE(text.count("BOXROM.INIT_"), 8); // 16 rows, two to a line
     QVERIFY(text.endsWith(" ;\r\n"));
     QVERIFY(!p.window->isVisible());
+}
+
+// The quit question left open while the send ends: it says that the send
+// has ended (the panel says how), and Yes then quits.
+void TestQuitSendE2E::questionLeftOpenPastTheEnd()
+{
+    UnitSimProcess sim({.model = "hd", .com = 12});
+    QVERIFY2(sim.start(), qPrintable(sim.errorString()));
+    SendProgram p(sim, " 5");
+    QVERIFY(Ready(p, sim, Picture24(64, 16)));
+    p.dialogs.holdQuestions = true;
+    int asked = -1;
+    p.transfer->setPump([&] {
+        if (asked < 0) {
+            p.window->close();
+            asked = p.dialogs.openQuestions();
+        }
+        QCoreApplication::processEvents();
+    });
+    p.window->w.mnuDownloadLogotoRam->trigger();
+    QCOMPARE(asked, 1);
+    QVERIFY(WaitFor([&] { return !p.state.LogoTransferRunning; }, 10000));
+    QCOMPARE(p.dialogs.openText(), QString("The send of image 1 has ended. Quit?"));
+    QVERIFY2(WaitFor([&] { return p.panel().contains("Image 1 has been downloaded and saved."); }, 5000),
+             qPrintable(p.panel()));
+    QVERIFY(p.window->isVisible());
+    p.dialogs.answerOpen(QMessageBox::Yes);
+    QVERIFY(WaitFor([&] { return p.window->unloaded(); }, 5000));
 }
 
 QTEST_MAIN(TestQuitSendE2E)

@@ -116,7 +116,7 @@ void WindowDialogs::ask(const QString &title, const QString &text, QMessageBox::
             if (!now.isEmpty() && now != box->text())
                 box->setText(now);
         });
-        again->start(1000);
+        again->start(250);
     }
     box->open();
 }

@@ -57,8 +57,9 @@ public:
     // `answered` runs later, from the event loop, with the button chosen.
     // Whatever runs meanwhile (a logo send pumping events) goes on.
     // A question whose words go stale while it is open (a time to go)
-    // passes `reword`: it is asked again for the text every second, and an
-    // empty answer leaves the text as it stands.
+    // passes `reword`: it is asked again for the text four times a second,
+    // to keep up with the status line, and an empty answer leaves the text
+    // as it stands.
     using Answer = std::function<void(QMessageBox::StandardButton)>;
     using Reword = std::function<QString()>;
     virtual void ask(const QString &title, const QString &text, QMessageBox::StandardButtons buttons,

@@ -35,7 +35,7 @@ void TestDialogs::askDoesNotWait()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     WindowDialogs dialogs(&window);
     QList<QMessageBox::StandardButton> answers;
-    // Reworded every second while open; an empty word leaves the text.
+    // Reworded while open; an empty word leaves the text.
     int asked = 0;
     dialogs.ask("Quit", "Stop the send and quit?", QMessageBox::Yes | QMessageBox::No,
                 [&](QMessageBox::StandardButton b) { answers << b; },

@@ -420,12 +420,21 @@ void ErrorPanel::tick()
     // said: a window closed over the panel (a message box's OK) takes the
     // pointer away without a leave event.
     state_.setHovered(state_.visible() && pointerRests());
-    // A modal window over the main window (the quit question left open, a
-    // save window) hides what the panel says: it waits until that is gone.
-    const QWidget *modal = QApplication::activeModalWidget();
-    state_.setCovered(state_.visible() && modal && modal != window());
+    state_.setCovered(state_.visible() && coveredByModal());
     if (state_.tick())
         apply();
+}
+
+bool ErrorPanel::coveredByModal() const
+{
+    // A modal window lying over the panel (the quit question left open, a
+    // save window) hides what it says, and must be answered first. One that
+    // leaves the panel in sight (the schedule editor beside the window)
+    // does not hold it.
+    const QWidget *modal = QApplication::activeModalWidget();
+    if (!modal || modal == window() || !modal->isVisible() || isHidden())
+        return false;
+    return modal->frameGeometry().intersects(QRect(mapToGlobal(QPoint(0, 0)), size()));
 }
 
 bool ErrorPanel::pointerRests() const

@@ -106,8 +106,8 @@ public:
     void setHeld(bool on);
     bool held() const { return held_; }
     // The same while a modal window of the program's own (a question, a
-    // file window) lies over the main window: what the panel shows there
-    // has not been read.
+    // file window) lies over the panel: what the panel shows there has not
+    // been read.
     void setCovered(bool on);
     // Ticks a text is shown after its last message.
     static long ReadingTicks(const QString &text);
@@ -199,6 +199,7 @@ public:
     void tick();
     // The pointer is over the panel and no other window lies over it there.
     bool pointerRests() const;
+    bool coveredByModal() const;
     void cmdErrOK_Click();
     // A window that covers the panel (the start-up splash) holds it until
     // it has gone, so that what was said meanwhile can be read after.

@@ -46,6 +46,7 @@ private slots:
     void staysLongEnoughToRead();
     void pauseFollowsThePointer_data();
     void pauseFollowsThePointer();
+    void noticeWaitsUnderAModalWindow_data();
     void noticeWaitsUnderAModalWindow();
     void eachMessageGoesWithItsCause_data();
     void eachMessageGoesWithItsCause();
@@ -395,11 +396,20 @@ void TestErrorPanel::pauseFollowsThePointer()
     QCOMPARE(!panel.isHidden(), stays);
 }
 
-// A notice given while a modal window lies over the main window (the quit
+void TestErrorPanel::noticeWaitsUnderAModalWindow_data()
+{
+    QTest::addColumn<bool>("overThePanel");
+    QTest::newRow("the quit question over the panel") << true;
+    QTest::newRow("a modal window beside it") << false;
+}
+
+// A notice given while a modal window lies over the panel (the quit
 // question left open over a send's end) is not counted down until that
-// window has gone; then it is read in full.
+// window has gone; then it is read in full. A modal window that leaves the
+// panel in sight does not hold it.
 void TestErrorPanel::noticeWaitsUnderAModalWindow()
 {
+    QFETCH(bool, overThePanel);
     QWidget host;
     host.resize(twips(8115), twips(4950));
     ErrorPanel panel(&host);
@@ -412,9 +422,15 @@ void TestErrorPanel::noticeWaitsUnderAModalWindow()
     QTRY_VERIFY(QApplication::activeModalWidget() == box);
     const QString note = "Image 1 has been downloaded and saved.";
     panel.ShowNote(note, "Task Done");
+    const QRect onPanel(panel.mapToGlobal(QPoint(0, 0)), panel.size());
+    box->move(overThePanel ? onPanel.center() - QPoint(box->width() / 2, box->height() / 2)
+                           : host.mapToGlobal(QPoint(host.width() + 40, 0)));
+    QTRY_COMPARE(box->frameGeometry().intersects(onPanel), overThePanel);
     for (int i = 0; i < 1000; ++i)
         panel.tick();
-    QVERIFY(!panel.isHidden());
+    QCOMPARE(!panel.isHidden(), overThePanel);
+    if (!overThePanel)
+        return;
     delete box;
     QTRY_VERIFY(!QApplication::activeModalWidget());
     const long reading = ErrorPanelState::ReadingTicks(note);
